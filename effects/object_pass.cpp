@@ -1,0 +1,8 @@
+#include "effects/object_pass.h"
+
+#include "show/show.h"
+
+void object_pass(Show& show) {
+    show.canvas.clear();
+    show.list.pass(show);
+}

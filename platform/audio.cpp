@@ -1,0 +1,50 @@
+#include "platform/audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+AudioOutput::AudioOutput() {
+    subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!subsystem_) std::fprintf(stderr, "lightshow: no audio (%s); the show runs silent\n", SDL_GetError());
+}
+
+AudioOutput::~AudioOutput() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioOutput::play(Sound sound) {
+    if (device_) return;
+    sound_ = std::move(sound);
+    at_ = 0;
+    if (!subsystem_) return;
+
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(sound_.rate);
+    want.format = AUDIO_S16SYS;
+    want.channels = static_cast<uint8_t>(sound_.channels);
+    want.samples = 1024;
+    want.callback = &AudioOutput::feed;
+    want.userdata = this;
+    SDL_AudioSpec got{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);  // no changes allowed: SDL converts
+    if (!device_) {
+        std::fprintf(stderr, "lightshow: no audio device (%s); the show runs silent\n", SDL_GetError());
+        return;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+void AudioOutput::feed(void* self, uint8_t* out, int len) {
+    auto& a = *static_cast<AudioOutput*>(self);
+    const auto* data = reinterpret_cast<const uint8_t*>(a.sound_.pcm.data());
+    const size_t size = a.sound_.pcm.size() * sizeof(int16_t);
+    const size_t n = std::min(static_cast<size_t>(len), size - a.at_);
+    std::memcpy(out, data + a.at_, n);
+    std::memset(out + n, 0, static_cast<size_t>(len) - n);  // after the end: silence, never a restart
+    a.at_ += n;
+}

@@ -1,0 +1,64 @@
+// Turns drawing operations into one stream of pre-transformed quads plus an ordered list of
+// commands (clears and runs of equal blend mode), ready for a single upload per frame.
+// Plain code: no GL here, so it is tested directly.
+#pragma once
+
+#include "platform/canvas.h"
+#include "platform/draw_state.h"
+
+#include <cstdint>
+#include <vector>
+
+struct Vertex {
+    float x, y;  // target pixels, origin top-left
+    float u, v;  // font atlas texels
+    uint8_t r, g, b, a;
+};
+
+struct Command {
+    enum class Kind : uint8_t { clear, draw } kind;
+    Blend blend;
+    Rgb clear_colour;
+    uint32_t first_quad, quads;
+};
+
+// The font atlas: glyph of code c at texel column (c - 32) * 8, rows 0..15; a solid block after them.
+struct FontAtlas {
+    static constexpr int glyphs = 96, cell_w = 8, cell_h = 16;
+    static constexpr int solid_x = glyphs * cell_w;
+    static constexpr int width = solid_x + cell_w, height = cell_h;
+    static std::vector<uint8_t> texels();  // width * height, 0 or 255
+};
+
+class Batch final : public Canvas {
+public:
+    void set_clear_colour(int r, int g, int b) override;
+    void clear() override;
+    void set_blend(Blend mode) override;
+    void set_colour(int r, int g, int b) override;
+    void set_alpha(double alpha) override;
+    void set_rotation(double degrees) override;
+    void set_scale(double sx, double sy) override;
+    void set_line_width(double pixels) override;
+    void fill_rect(double x, double y, double w, double h) override;
+    void line(double x1, double y1, double x2, double y2) override;
+    void text(std::string_view s, double x, double y) override;
+
+    const DrawState& state() const { return state_; }
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<Command>& commands() const { return commands_; }
+    size_t quads() const { return vertices_.size() / 4; }
+    void start_frame();  // forgets the drawn geometry, keeps the drawing state
+
+private:
+    struct Point {
+        double x, y;
+    };
+    // Appends one quad (corners in order) with the current colour; drops it if any corner is not finite.
+    void quad(const Point (&corners)[4], float u0, float v0, float u1, float v1);
+    Point place(double x, double y, double u, double v) const;
+
+    DrawState state_;
+    std::vector<Vertex> vertices_;
+    std::vector<Command> commands_;
+};

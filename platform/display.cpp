@@ -1,0 +1,121 @@
+#include "platform/display.h"
+
+#include "platform/clock.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+}  // namespace
+
+Display::Display(Batch& batch) : batch_(batch) {
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");  // stay on screen when another window takes focus
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw DisplayError(sdl_error("no display available"));
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    // Full screen on the desktop's own mode: the physical mode is never switched, so nothing
+    // can be left behind in a changed mode however the process ends.
+    window_ = SDL_CreateWindow("lightshow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GlRenderer::width,
+                               GlRenderer::height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw DisplayError(sdl_error("cannot open the display window"));
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        const std::string why = sdl_error("OpenGL 3.3 core is not available");
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw DisplayError(why);
+    }
+    try {
+        renderer_ = std::make_unique<GlRenderer>();
+    } catch (const std::exception& e) {
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw DisplayError(e.what());
+    }
+    pacer_ = Pacer(measure_refresh(), clock_ms::monotonic());
+}
+
+Display::~Display() {
+    renderer_.reset();
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Display::hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }
+
+// Swaps a few black frames with vsync requested and times them. Only a display that proves to
+// refresh steadily at 60 Hz paces the show; anything else falls back to the millisecond deadline.
+bool Display::measure_refresh() {
+    if (SDL_GL_SetSwapInterval(1) != 0) return false;
+    constexpr int samples = 10;
+    double intervals[samples];
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    double last = 0;
+    for (int i = -1, unpaced = 0; i < samples; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(window_);
+        glFinish();  // the swap has really happened, not just been queued
+        const double now = clock_ms::monotonic();
+        if (i >= 0) {
+            intervals[i] = now - last;
+            if (intervals[i] < 4.0 && ++unpaced == 3) break;  // swaps wait for no refresh at all
+        }
+        last = now;
+        if (i == samples - 1 && judge_refresh(intervals, samples).reliable_60hz) return true;
+    }
+    SDL_GL_SetSwapInterval(0);
+    return false;
+}
+
+void Display::show_target() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);  // pixels, not window units: right on HiDPI
+    const int sw = std::min(w, h * 4 / 3), sh = sw * 3 / 4;
+    const int x = (w - sw) / 2, y = (h - sh) / 2;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, renderer_->target_framebuffer());
+    glBlitFramebuffer(0, 0, GlRenderer::width, GlRenderer::height, x, y, x + sw, y + sh, GL_COLOR_BUFFER_BIT,
+                      sw == GlRenderer::width ? GL_NEAREST : GL_LINEAR);
+}
+
+void Display::present() {
+    renderer_->submit(batch_);
+    batch_.start_frame();
+    show_target();
+    const double earliest = pacer_.earliest_swap();
+    if (clock_ms::monotonic() < earliest) clock_ms::sleep_until(earliest);
+    SDL_GL_SwapWindow(window_);
+    pacer_.presented(clock_ms::monotonic());
+}
+
+int Display::escape_hits() {
+    int hits = 0;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) ++hits;
+        // A request to quit or close the window is refused: the show ends only by Escape or by itself.
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+            quit_requested_ = true;
+    }
+    return hits;
+}

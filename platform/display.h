@@ -1,0 +1,43 @@
+// The show's display on SDL2 + OpenGL 3.3 core: a 1024x768 16-bit target, shown full screen on
+// the desktop's own mode (never switched), scaled with its 4:3 shape kept and centred.
+#pragma once
+
+#include "platform/batch.h"
+#include "platform/gl_renderer.h"
+#include "platform/pacer.h"
+#include "platform/screen.h"
+
+#include <memory>
+#include <stdexcept>
+
+struct SDL_Window;
+
+struct DisplayError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Display final : public Screen {
+public:
+    explicit Display(Batch& batch);  // presents what `batch` collects; throws DisplayError when no display or no OpenGL 3.3 core context is available
+    ~Display() override;
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    void hide_pointer();
+    void present() override;
+    int escape_hits() override;
+
+    bool vsync() const { return pacer_.vsync(); }
+    bool quit_requested() const { return quit_requested_; }  // recorded, never acted on
+
+private:
+    bool measure_refresh();
+    void show_target();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+    Batch& batch_;
+    Pacer pacer_{false, 0};
+    bool quit_requested_ = false;
+};

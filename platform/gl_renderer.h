@@ -1,0 +1,31 @@
+// Draws a frame's Batch into the show's 1024x768 RGB565 target with OpenGL 3.3 core:
+// one vertex upload per frame, one draw call per run of equal blend mode.
+// Needs a current GL context; owns its GL objects.
+#pragma once
+
+#include "platform/batch.h"
+
+#include <cstdint>
+#include <vector>
+
+class GlRenderer {
+public:
+    static constexpr int width = 1024, height = 768;
+
+    GlRenderer();  // throws std::runtime_error if the context lacks what it needs
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void submit(const Batch& batch);
+    unsigned target_framebuffer() const { return fbo_; }
+    // Reads back the target as 8-bit RGB, top row first.
+    std::vector<uint8_t> read_rgb() const;
+
+private:
+    void grow_indices(size_t quads);
+
+    unsigned fbo_ = 0, colour_ = 0;
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
+    size_t index_quads_ = 0;
+};

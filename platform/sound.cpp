@@ -1,0 +1,137 @@
+#include "platform/sound.h"
+
+#include <ogg/ogg.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct MemoryReader {
+    Bytes data;
+    size_t at = 0;
+};
+
+size_t read_cb(void* dst, size_t size, size_t count, void* src) {
+    auto& r = *static_cast<MemoryReader*>(src);
+    if (size == 0) return 0;
+    const size_t n = std::min(count, (r.data.size() - r.at) / size);
+    std::memcpy(dst, r.data.data() + r.at, n * size);
+    r.at += n * size;
+    return n;
+}
+
+int seek_cb(void* src, ogg_int64_t offset, int whence) {
+    auto& r = *static_cast<MemoryReader*>(src);
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(r.at);
+    else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(r.data.size());
+    else if (whence != SEEK_SET) return -1;
+    const ogg_int64_t to = base + offset;
+    if (to < 0 || to > static_cast<ogg_int64_t>(r.data.size())) return -1;
+    r.at = static_cast<size_t>(to);
+    return 0;
+}
+
+long tell_cb(void* src) { return static_cast<long>(static_cast<MemoryReader*>(src)->at); }
+
+// vorbisfile quietly skips damaged pages and decodes what is left of a cut stream, so the
+// container is checked whole first: every byte in an intact page, one logical stream, page
+// numbers without a gap, and an end-of-stream page last. CRCs make this cheap and thorough.
+const char* container_fault(Bytes stream) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buf = ogg_sync_buffer(&sync, static_cast<long>(stream.size()));
+    if (!stream.empty()) std::memcpy(buf, stream.data(), stream.size());
+    ogg_sync_wrote(&sync, static_cast<long>(stream.size()));
+    const char* fault = nullptr;
+    ogg_page page;
+    size_t consumed = 0;
+    long expected_page = 0;
+    int serial = 0;
+    bool ended = false;
+    while (!fault) {
+        const long n = ogg_sync_pageseek(&sync, &page);
+        if (n == 0) break;
+        if (n < 0) {
+            fault = "damaged data: a page fails its checksum or the stream holds garbage";
+        } else if (ended) {
+            fault = "data after the end of the stream";
+        } else if (expected_page == 0 ? (serial = ogg_page_serialno(&page), ogg_page_pageno(&page) != 0)
+                                      : ogg_page_serialno(&page) != serial || ogg_page_pageno(&page) != expected_page) {
+            fault = "pages are missing or belong to another stream";
+        } else {
+            ++expected_page;
+            ended = ogg_page_eos(&page) != 0;
+            consumed += static_cast<size_t>(n);
+        }
+    }
+    ogg_sync_clear(&sync);
+    if (!fault && (consumed != stream.size() || !ended)) fault = "stream is truncated";
+    return fault;
+}
+
+std::string describe(int err) {
+    switch (err) {
+        case OV_ENOTVORBIS: return "not an Ogg Vorbis stream";
+        case OV_EBADHEADER: return "damaged Vorbis header";
+        case OV_EVERSION: return "unsupported Vorbis version";
+        case OV_EREAD: return "read error";
+        case OV_EFAULT: return "decoder fault";
+        case OV_HOLE: return "damaged or missing data inside the stream";
+        case OV_EBADLINK: return "damaged link between stream sections";
+        default: return "cannot decode (error " + std::to_string(err) + ")";
+    }
+}
+
+class VorbisFile {
+public:
+    explicit VorbisFile(Bytes stream) : reader_{stream} {
+        const ov_callbacks cb{read_cb, seek_cb, nullptr, tell_cb};
+        if (const int err = ov_open_callbacks(&reader_, &file_, nullptr, 0, cb); err != 0)
+            throw SoundError(describe(err));
+    }
+    ~VorbisFile() { ov_clear(&file_); }
+    VorbisFile(const VorbisFile&) = delete;
+    VorbisFile& operator=(const VorbisFile&) = delete;
+
+    OggVorbis_File* get() { return &file_; }
+
+private:
+    MemoryReader reader_;
+    OggVorbis_File file_{};
+};
+
+}  // namespace
+
+Sound decode_vorbis(Bytes stream) {
+    if (stream.size() < 4 || std::memcmp(stream.data(), "OggS", 4) != 0) throw SoundError("not an Ogg stream");
+    if (const char* fault = container_fault(stream)) throw SoundError(fault);
+    VorbisFile vf(stream);
+    OggVorbis_File* f = vf.get();
+    if (ov_streams(f) != 1) throw SoundError("more than one logical stream");
+    const vorbis_info* info = ov_info(f, -1);
+    const ogg_int64_t total = ov_pcm_total(f, -1);
+    if (!info || total < 0) throw SoundError("cannot tell the stream's length");
+
+    Sound sound;
+    sound.channels = info->channels;
+    sound.rate = info->rate;
+    sound.pcm.resize(static_cast<size_t>(total) * sound.channels);
+    const size_t bytes = sound.pcm.size() * sizeof(int16_t);
+    auto* out = reinterpret_cast<char*>(sound.pcm.data());
+    size_t done = 0;
+    int section = 0;
+    while (done < bytes) {
+        const long n = ov_read(f, out + done, static_cast<int>(std::min<size_t>(bytes - done, 1 << 16)),
+                               std::endian::native == std::endian::big, 2, 1, &section);
+        if (n < 0) throw SoundError(describe(static_cast<int>(n)));
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    if (done != bytes) throw SoundError("stream ended before its stated length");
+    return sound;
+}

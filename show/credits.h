@@ -1,0 +1,6 @@
+#pragma once
+
+struct Show;
+
+// The two credit lines, drawn over everything once the clock is past 165000.
+void draw_credits(Show& show);

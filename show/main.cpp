@@ -1,0 +1,3 @@
+#include "show/startup.h"
+
+int main() { return run_lightshow(); }

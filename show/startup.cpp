@@ -1,0 +1,51 @@
+#include "show/startup.h"
+
+#include "platform/audio.h"
+#include "platform/batch.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/sound.h"
+#include "show/frame_loop.h"
+#include "show/show.h"
+
+#include <cstdio>
+#include <exception>
+
+int run_lightshow() try {
+    Resources resources;
+    resources.add("rera.ogg", embedded_track());
+
+    Platform platform;
+    AudioOutput audio;
+    Batch canvas;
+    Pcg32 rng(0);
+
+    Show show(canvas, rng);  // with its empty list
+    Display display(canvas);
+    canvas.set_blend(Blend::alpha);
+    display.hide_pointer();
+    rng = Pcg32(clock_ms::wall());
+
+    audio.play(decode_vorbis(resources.open("incbin::rera.ogg")));
+
+    show.loop = LoopVars{};
+    canvas.set_clear_colour(255, 255, 255);
+    for (int flash = 0; flash < 2; ++flash) {
+        canvas.clear();
+        display.present();
+    }
+    run_frame_loop(show, display);
+    return 0;
+} catch (const DisplayError& e) {
+    std::fprintf(stderr, "lightshow: %s\n", e.what());
+    return 1;
+} catch (const SoundError& e) {
+    std::fprintf(stderr, "lightshow: cannot decode the soundtrack: %s\n", e.what());
+    return 1;
+} catch (const std::exception& e) {
+    std::fprintf(stderr, "lightshow: %s\n", e.what());
+    return 1;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Starts the show and runs it to its end. Returns the process exit status.
+int run_lightshow();

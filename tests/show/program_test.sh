@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The real program on a 16:9 Xvfb screen with SDL's disk audio driver: it shows white in a
+# centred 4:3 picture, refuses a window-close request, ends on Escape, and plays the track.
+set -euo pipefail
+prog=$1 send_close=$2 track=$3
+source "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb 1600x900
+
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$prog" 2>"$work/stderr" &
+prog_pid=$!
+wid=$(wait_for_window)
+# Xvfb has no window manager to make the window full screen; size it as one would.
+xdotool windowmove "$wid" 0 0 windowsize "$wid" 1600 900
+sleep 1
+
+import -window root "$work/shot.png"
+# The 1024x768 picture scaled to 1200x900, with black bars 200 pixels wide on both sides.
+for at in "800 450" "205 5" "1394 894"; do
+  [[ $(pixel "$work/shot.png" $at) == 255,255,255 ]] || fail "picture not white at $at: $(pixel "$work/shot.png" $at)"
+done
+for at in "195 450" "1405 450"; do
+  [[ $(pixel "$work/shot.png" $at) == 0,0,0 ]] || fail "no black bar at $at"
+done
+
+"$send_close" "$wid"
+sleep 0.5
+kill -0 "$prog_pid" 2>/dev/null || fail "a window-close request ended the show"
+
+xdotool windowfocus --sync "$wid"
+xdotool key Escape
+wait_exit "$prog_pid" 1
+prog_pid=""
+[[ $status == 0 ]] || fail "Escape did not end the show with status 0 within a second ($status)"
+# SDL's disk driver announces itself; nothing else may be said.
+said=$(grep -v -e 'disk i/o audio driver' -e 'Writing to file' "$work/stderr" || true)
+[[ -z $said ]] || fail "unexpected output on stderr: $said"
+
+# The audio written by the device is the decoded track, after at most a moment of device silence.
+oggdec -Q -R -o "$work/ref.raw" "$track"
+lead() { perl -0777 -ne '/^(\0*)/; print length($1)' "$1"; }
+out_lead=$(lead "$work/audio.raw") ref_lead=$(lead "$work/ref.raw")
+size=$(stat -c %s "$work/audio.raw")
+(( size - out_lead > 44100 )) || fail "too little audio written ($size bytes, $out_lead silent)"
+(( out_lead >= ref_lead && out_lead - ref_lead <= 17640 )) || fail "audio starts $(( (out_lead - ref_lead) / 176 )) ms late"
+echo "audio: $size bytes written, $out_lead silent, track $ref_lead silent" >&2
+cmp -s -n $((size - out_lead)) -i "$out_lead:$ref_lead" "$work/audio.raw" "$work/ref.raw" || fail "audio differs from the track"
+echo "1 passed, 0 failed"

@@ -1,0 +1,46 @@
+# Sourced by the tests that run the real program: a private Xvfb screen and a scratch folder,
+# both gone when the test ends.
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [[ -n ${prog_pid:-} ]] && kill -9 "$prog_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_xvfb() {  # start_xvfb WIDTHxHEIGHT
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+  [[ -s $work/display ]] || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$work/display")"
+}
+
+wait_for_window() {  # prints the window id of the show
+  local wid=""
+  for _ in $(seq 200); do
+    wid=$(xdotool search --name '^lightshow$' 2>/dev/null | head -1) && [[ -n $wid ]] && break
+    sleep 0.05
+  done
+  [[ -n $wid ]] || fail "no lightshow window appeared"
+  echo "$wid"
+}
+
+pixel() {  # pixel FILE X Y -> "R,G,B" in 0..255
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+
+# wait_exit PID SECONDS: sets $status to the exit status, or to "timeout"
+wait_exit() {
+  local deadline
+  deadline=$(awk -v n="$2" -v t="$(date +%s.%N)" 'BEGIN { printf "%.3f", t + n }')
+  while kill -0 "$1" 2>/dev/null; do
+    awk -v d="$deadline" -v t="$(date +%s.%N)" 'BEGIN { exit !(t > d) }' && { status=timeout; return; }
+    sleep 0.02
+  done
+  status=0
+  wait "$1" || status=$?
+}

@@ -1,0 +1,5 @@
+#include "timeline/timeline.h"
+
+#include "show/show.h"
+
+void timeline_steps(Show&) {}
