@@ -1,0 +1,57 @@
+// Cost of one heavy frame of the drawing layer: 4,000 rotated translucent rectangles and 1,000
+// lines. On the CPU (building the vertex stream) and through OpenGL to completion (glFinish).
+#include "platform/batch.h"
+#include "platform/gl_renderer.h"
+#include "platform/offscreen_gl.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+namespace {
+
+void heavy_frame(Batch& b) {
+    b.set_clear_colour(255, 255, 255);
+    b.clear();
+    for (int i = 0; i < 4000; ++i) {
+        b.set_colour(0, 0, 0);
+        b.set_scale(1 - (i % 50) * 0.02, 1 - (i % 50) * 0.02);
+        b.set_alpha(1 - (i % 50) * 0.02);
+        b.set_rotation(i * 7 % 360);
+        b.fill_rect((i % 41) * 25, (i / 41 % 41) * 19, 25 + i % 20, 19 + i % 20);
+    }
+    b.set_rotation(0);
+    b.set_scale(1, 1);
+    for (int i = 0; i < 1000; ++i) {
+        b.set_colour(i % 255, 0, 0);
+        b.set_alpha(1 - (i % 67) * 0.015);
+        b.set_line_width(1 + (i % 67) * 0.05);
+        b.line(512, 384, 512 + (i % 400) - 200, 384 + (i % 300) - 150);
+    }
+}
+
+void BM_BatchHeavyFrame(benchmark::State& state) {
+    Batch b;
+    for (auto _ : state) {
+        b.start_frame();
+        heavy_frame(b);
+        benchmark::DoNotOptimize(b.vertices().data());
+    }
+}
+BENCHMARK(BM_BatchHeavyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_GlHeavyFrame(benchmark::State& state) {
+    OffscreenGl gl;
+    GlRenderer renderer;
+    Batch b;
+    for (auto _ : state) {
+        b.start_frame();
+        heavy_frame(b);
+        renderer.submit(b);
+        glFinish();
+    }
+}
+BENCHMARK(BM_GlHeavyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
