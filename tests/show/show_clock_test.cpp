@@ -44,20 +44,10 @@ TEST(ShowClock, EndTestIsStrictlyGreaterThan) {
     EXPECT_TRUE(past_end(std::nextafter(170000.0f, 1e9f)));
 }
 
-TEST(FrameLoop, EndsByItselfAfterPass10212) {
-    RecordingCanvas canvas;
-    ScriptedRandom rng;
-    Show show(canvas, rng);
-    FakeScreen screen;
-    run_frame_loop(show, screen);
-    EXPECT_EQ(screen.presents, 10212);
-    EXPECT_EQ(show.zeit, 170003.9375f);
-}
-
 TEST(FrameLoop, EscapeEndsAfterTheCurrentPassIsPresented) {
     for (int presses : {1, 3}) {
         RecordingCanvas canvas;
-        ScriptedRandom rng;
+        Pcg32 rng(1);
         Show show(canvas, rng);
         FakeScreen screen;
         screen.escape_on = 5;

@@ -1,0 +1,16 @@
+#include "timeline/grids.h"
+
+#include "effects/tbb.h"
+
+void block_grid(Show& show) {
+    for (int32_t x = 0; x <= 1024; x += 51)
+        for (int32_t y = 0; y <= 768; y += 38) tbb::Create(show, static_cast<float>(x), static_cast<float>(y));
+}
+
+void rectangle_grid(Show& show) {
+    tb_grid(show, 0, [&] {
+        const auto xfakt = static_cast<int32_t>(show.rng.U(50));
+        const auto yfakt = static_cast<int32_t>(show.rng.U(50));
+        return std::pair{xfakt, yfakt};
+    });
+}
