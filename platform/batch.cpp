@@ -19,8 +19,6 @@ std::vector<uint8_t> FontAtlas::texels() {
         for (int row = 0; row < cell_h; ++row)
             for (int col = 0; col < cell_w; ++col)
                 if (kFont8x16[g][row] & (0x80 >> col)) t[row * width + g * cell_w + col] = 255;
-    for (int row = 0; row < cell_h; ++row)
-        for (int col = 0; col < cell_w; ++col) t[row * width + solid_x + col] = 255;
     return t;
 }
 
@@ -32,7 +30,7 @@ void Batch::start_frame() {
 void Batch::set_clear_colour(int r, int g, int b) { state_.clear_colour = {clamp_channel(r), clamp_channel(g), clamp_channel(b)}; }
 
 void Batch::clear() {
-    commands_.push_back({Command::Kind::clear, state_.blend, state_.clear_colour, static_cast<uint32_t>(quads()), 0});
+    commands_.push_back({Command::Kind::clear, state_.blend, false, state_.clear_colour, static_cast<uint32_t>(quads()), 0});
 }
 
 void Batch::set_blend(Blend mode) { state_.blend = mode; }
@@ -58,11 +56,12 @@ Batch::Point Batch::place(double x, double y, double u, double v) const {
     return {x + su * state_.cos_r - sv * state_.sin_r, y + su * state_.sin_r + sv * state_.cos_r};
 }
 
-void Batch::quad(const Point (&c)[4], float u0, float v0, float u1, float v1) {
+void Batch::quad(const Point (&c)[4], bool glyph, float u0, float v0, float u1, float v1) {
     for (const Point& p : c)
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-    if (commands_.empty() || commands_.back().kind != Command::Kind::draw || commands_.back().blend != state_.blend)
-        commands_.push_back({Command::Kind::draw, state_.blend, {}, static_cast<uint32_t>(quads()), 0});
+    const Command* last = commands_.empty() ? nullptr : &commands_.back();
+    if (!last || last->kind != Command::Kind::draw || last->blend != state_.blend || last->glyphs != glyph)
+        commands_.push_back({Command::Kind::draw, state_.blend, glyph, {}, static_cast<uint32_t>(quads()), 0});
     ++commands_.back().quads;
     const Rgb k = state_.colour;
     const uint8_t a = state_.alpha;
@@ -71,12 +70,8 @@ void Batch::quad(const Point (&c)[4], float u0, float v0, float u1, float v1) {
         vertices_.push_back({static_cast<float>(c[i].x), static_cast<float>(c[i].y), us[i], vs[i], k.r, k.g, k.b, a});
 }
 
-namespace {
-constexpr float solid_u = FontAtlas::solid_x + FontAtlas::cell_w / 2.0f, solid_v = FontAtlas::cell_h / 2.0f;
-}
-
 void Batch::fill_rect(double x, double y, double w, double h) {
-    quad({place(x, y, 0, 0), place(x, y, w, 0), place(x, y, w, h), place(x, y, 0, h)}, solid_u, solid_v, solid_u, solid_v);
+    quad({place(x, y, 0, 0), place(x, y, w, 0), place(x, y, w, h), place(x, y, 0, h)}, false);
 }
 
 void Batch::line(double x1, double y1, double x2, double y2) {
@@ -99,7 +94,7 @@ void Batch::line(double x1, double y1, double x2, double y2) {
           {b.x + along.x - across.x, b.y + along.y - across.y},
           {b.x + along.x + across.x, b.y + along.y + across.y},
           {a.x - along.x + across.x, a.y - along.y + across.y}},
-         solid_u, solid_v, solid_u, solid_v);
+         false);
 }
 
 void Batch::text(std::string_view s, double x, double y) {
@@ -109,8 +104,8 @@ void Batch::text(std::string_view s, double x, double y) {
         if (code < 32 || code > 127) continue;
         if (code != ' ') {
             const float u0 = static_cast<float>((code - 32) * FontAtlas::cell_w);
-            quad({place(x, y, pen, 0), place(x, y, pen + 8, 0), place(x, y, pen + 8, 16), place(x, y, pen, 16)}, u0, 0,
-                 u0 + FontAtlas::cell_w, FontAtlas::cell_h);
+            quad({place(x, y, pen, 0), place(x, y, pen + 8, 0), place(x, y, pen + 8, 16), place(x, y, pen, 16)}, true,
+                 u0, 0, u0 + FontAtlas::cell_w, FontAtlas::cell_h);
         }
         pen += 8;
     }

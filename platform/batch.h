@@ -18,15 +18,15 @@ struct Vertex {
 struct Command {
     enum class Kind : uint8_t { clear, draw } kind;
     Blend blend;
+    bool glyphs;  // quads sample the font; plain ones are filled solid, which is cheaper
     Rgb clear_colour;
     uint32_t first_quad, quads;
 };
 
-// The font atlas: glyph of code c at texel column (c - 32) * 8, rows 0..15; a solid block after them.
+// The font atlas: the glyph of code c at texel column (c - 32) * 8, rows 0..15.
 struct FontAtlas {
     static constexpr int glyphs = 96, cell_w = 8, cell_h = 16;
-    static constexpr int solid_x = glyphs * cell_w;
-    static constexpr int width = solid_x + cell_w, height = cell_h;
+    static constexpr int width = glyphs * cell_w, height = cell_h;
     static std::vector<uint8_t> texels();  // width * height, 0 or 255
 };
 
@@ -55,7 +55,7 @@ private:
         double x, y;
     };
     // Appends one quad (corners in order) with the current colour; drops it if any corner is not finite.
-    void quad(const Point (&corners)[4], float u0, float v0, float u1, float v1);
+    void quad(const Point (&corners)[4], bool glyph, float u0 = 0, float v0 = 0, float u1 = 0, float v1 = 0);
     Point place(double x, double y, double u, double v) const;
 
     DrawState state_;

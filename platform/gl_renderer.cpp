@@ -23,7 +23,15 @@ void main() {
 }
 )";
 
-const char* const fragment_src = R"(#version 330 core
+const char* const solid_src = R"(#version 330 core
+in vec4 v_colour;
+out vec4 frag;
+void main() {
+    frag = v_colour;
+}
+)";
+
+const char* const glyph_src = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_colour;
 out vec4 frag;
@@ -48,6 +56,23 @@ unsigned compile(GLenum kind, const char* src) {
     return s;
 }
 
+unsigned link(const char* fragment_src) {
+    const unsigned vs = compile(GL_VERTEX_SHADER, vertex_src), fs = compile(GL_FRAGMENT_SHADER, fragment_src);
+    const unsigned program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) throw std::runtime_error("shader program does not link");
+    glUseProgram(program);
+    glUniform2f(glGetUniformLocation(program, "atlas_size"), FontAtlas::width, FontAtlas::height);
+    if (const GLint font = glGetUniformLocation(program, "font"); font >= 0) glUniform1i(font, 0);
+    return program;
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer() {
@@ -60,19 +85,8 @@ GlRenderer::GlRenderer() {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw std::runtime_error("cannot render to a 16-bit RGB565 target");
 
-    const unsigned vs = compile(GL_VERTEX_SHADER, vertex_src), fs = compile(GL_FRAGMENT_SHADER, fragment_src);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) throw std::runtime_error("shader program does not link");
-    glUseProgram(program_);
-    glUniform2f(glGetUniformLocation(program_, "atlas_size"), FontAtlas::width, FontAtlas::height);
-    glUniform1i(glGetUniformLocation(program_, "font"), 0);
+    solid_ = link(solid_src);
+    glyph_ = link(glyph_src);
 
     const std::vector<uint8_t> texels = FontAtlas::texels();
     glGenTextures(1, &font_);
@@ -104,6 +118,22 @@ GlRenderer::GlRenderer() {
     glDisable(GL_DITHER);  // the same pixels on every driver
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
+    warm_up();
+}
+
+// Software drivers compile a pipeline the first time each program meets each blend mode; do it
+// now, not in the middle of the show.
+void GlRenderer::warm_up() {
+    Batch b;
+    for (const Blend blend : {Blend::alpha, Blend::light}) {
+        b.set_blend(blend);
+        b.fill_rect(0, 0, 8, 8);
+        b.text("#", 0, 0);
+    }
+    b.set_clear_colour(0, 0, 0);
+    b.clear();
+    submit(b);
+    glFinish();
 }
 
 GlRenderer::~GlRenderer() {
@@ -111,7 +141,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteTextures(1, &font_);
-    glDeleteProgram(program_);
+    glDeleteProgram(glyph_);
+    glDeleteProgram(solid_);
     glDeleteFramebuffers(1, &fbo_);
     glDeleteRenderbuffers(1, &colour_);
 }
@@ -131,7 +162,6 @@ void GlRenderer::grow_indices(size_t quads) {
 void GlRenderer::submit(const Batch& batch) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width, height);
-    glUseProgram(program_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const auto& v = batch.vertices();
@@ -145,6 +175,7 @@ void GlRenderer::submit(const Batch& batch) {
             glClear(GL_COLOR_BUFFER_BIT);
             continue;
         }
+        glUseProgram(c.glyphs ? glyph_ : solid_);
         glBlendFunc(GL_SRC_ALPHA, c.blend == Blend::light ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.quads * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.first_quad) * 6 * sizeof(uint32_t)));

@@ -24,8 +24,9 @@ public:
 
 private:
     void grow_indices(size_t quads);
+    void warm_up();
 
     unsigned fbo_ = 0, colour_ = 0;
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
+    unsigned solid_ = 0, glyph_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
     size_t index_quads_ = 0;
 };

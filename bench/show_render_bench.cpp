@@ -1,0 +1,79 @@
+// Renders a whole show (10212 passes, fixed seed) through the real OpenGL renderer off screen,
+// unpaced, and reports per pass: CPU time of logic and batching, and time to GL completion.
+#include "platform/batch.h"
+#include "platform/gl_renderer.h"
+#include "platform/offscreen_gl.h"
+#include "show/frame_loop.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Sample {
+    int pass;
+    float zeit;
+    size_t objects;
+    double cpu_ms, gl_ms;
+};
+
+struct BenchScreen final : Screen {
+    Batch& batch;
+    GlRenderer& renderer;
+    Show& show;
+    std::vector<Sample> samples;
+    Clock::time_point begun = Clock::now();
+
+    BenchScreen(Batch& b, GlRenderer& r, Show& s) : batch(b), renderer(r), show(s) {}
+    void present() override {
+        const auto logic_done = Clock::now();
+        renderer.submit(batch);
+        batch.start_frame();
+        glFinish();
+        const auto gl_done = Clock::now();
+        samples.push_back({int(samples.size()) + 1, show.zeit, show.list.size(), ms(logic_done - begun), ms(gl_done - begun)});
+        begun = Clock::now();
+    }
+    int escape_hits() override { return 0; }
+};
+
+void report(const char* what, std::vector<Sample> s, double Sample::*field) {
+    std::sort(s.begin(), s.end(), [&](const Sample& a, const Sample& b) { return a.*field < b.*field; });
+    double total = 0;
+    for (const auto& x : s) total += x.*field;
+    std::printf("%-28s median %7.3f ms  p99 %7.3f ms  max %7.3f ms  total %8.1f ms\n", what, s[s.size() / 2].*field,
+                s[s.size() * 99 / 100].*field, s.back().*field, total);
+    std::printf("  heaviest passes:");
+    for (size_t i = 0; i < 5; ++i) {
+        const Sample& x = s[s.size() - 1 - i];
+        std::printf("  #%d (zeit %.1f, %zu objects) %.2f ms", x.pass, x.zeit, x.objects, x.*field);
+    }
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main() {
+    OffscreenGl gl;
+    GlRenderer renderer;
+    Batch batch;
+    Pcg32 rng(20261215);
+    Show show(batch, rng);
+    batch.set_blend(Blend::alpha);
+    BenchScreen screen(batch, renderer, show);
+    run_frame_loop(show, screen);
+    std::printf("whole show, %zu passes, %s\n", screen.samples.size(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    report("logic and batching (CPU)", screen.samples, &Sample::cpu_ms);
+    report("pass with GL completion", screen.samples, &Sample::gl_ms);
+    size_t late = 0;
+    for (const auto& x : screen.samples) late += x.gl_ms > 1000.0 / 60;
+    std::printf("passes over one 60 Hz period: %zu\n", late);
+}
