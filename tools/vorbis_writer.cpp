@@ -17,7 +17,7 @@ class Encoder {
 public:
     explicit Encoder(const VorbisSettings& s) {
         vorbis_info_init(&info_);
-        if (vorbis_encode_init(&info_, s.channels, s.rate, -1, s.nominal_bitrate, -1) != 0) {
+        if (vorbis_encode_init_vbr(&info_, s.channels, s.rate, s.quality) != 0) {
             vorbis_info_clear(&info_);
             throw std::runtime_error("libvorbisenc refused the encoder settings");
         }

@@ -10,7 +10,7 @@ namespace tools {
 struct VorbisSettings {
     int channels = 2;
     long rate = 44100;
-    long nominal_bitrate = 224000;  // managed average bit rate
+    float quality = 0.7f;  // variable bit rate; 0.7 is a nominal 224 kbit/s for 44.1 kHz stereo
 };
 
 // Writes `samples` (interleaved, nominally in [-1, 1]) to `path`. Throws std::runtime_error.

@@ -1,0 +1,33 @@
+// Build-time check of a track given with TRACK=: it must decode whole as Ogg Vorbis.
+#include "platform/sound.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s TRACK.ogg\n", argv[0]);
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "TRACK %s: cannot be read\n", argv[1]);
+        return 1;
+    }
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        const Sound s = decode_vorbis({reinterpret_cast<const std::byte*>(bytes.data()), bytes.size()});
+        std::printf("TRACK %s: %d channels, %ld Hz, %.2f s\n", argv[1], s.channels, s.rate,
+                    static_cast<double>(s.frames()) / s.rate);
+        if (s.channels < 1 || s.channels > 2) {
+            std::fprintf(stderr, "TRACK %s: %d channels; the show plays mono or stereo\n", argv[1], s.channels);
+            return 1;
+        }
+        return 0;
+    } catch (const SoundError& e) {
+        std::fprintf(stderr, "TRACK %s is not a playable Ogg Vorbis stream: %s\n", argv[1], e.what());
+        return 1;
+    }
+}
