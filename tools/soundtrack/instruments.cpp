@@ -12,6 +12,24 @@ double edges(double t, double from, double to, double fade = 0.005) {
 
 double ramp_in(size_t i, double seconds) { return std::min(1.0, i / (seconds * rate)); }
 
+// High-passed noise, different on each side: the body of cymbals.
+class Hiss {
+public:
+    Hiss(uint32_t seed, double cutoff) : left_(seed | 1), right_(seed * 2654435761u | 1) {
+        hl_.set(cutoff, 0.7);
+        hr_.set(cutoff * 1.04, 0.7);
+    }
+    void add(Stereo& out, size_t i, float gain) {
+        if (i >= out.frames()) return;
+        out.l[i] += gain * hl_.high(left_.next());
+        out.r[i] += gain * hr_.high(right_.next());
+    }
+
+private:
+    Noise left_, right_;
+    Svf hl_, hr_;
+};
+
 }  // namespace
 
 void kick(Stereo& out, double t, double gain) {
@@ -54,17 +72,10 @@ void hat(Stereo& out, double t, double gain, bool open, double pan) {
 }
 
 void crash(Stereo& out, double t, double gain, double decay) {
-    Noise nl(static_cast<uint32_t>(t * 77) | 1), nr(static_cast<uint32_t>(t * 91) | 3);
-    Svf hl, hr;
-    hl.set(5000, 0.7);
-    hr.set(5200, 0.7);
+    Hiss hiss(static_cast<uint32_t>(t * 77), 5000);
     Decay env(3.0 / decay);
     const size_t start = frame_at(t), n = frame_at(decay * 4);
-    for (size_t i = 0; i < n && start + i < out.frames(); ++i) {
-        const auto g = static_cast<float>(gain * env.next() * ramp_in(i, 0.001));
-        out.l[start + i] += g * hl.high(nl.next());
-        out.r[start + i] += g * hr.high(nr.next());
-    }
+    for (size_t i = 0; i < n; ++i) hiss.add(out, start + i, static_cast<float>(gain * env.next() * ramp_in(i, 0.001)));
 }
 
 void boom(Stereo& out, double t, double gain) {
@@ -162,16 +173,11 @@ void riser(Stereo& out, double from, double to, double gain) {
 }
 
 void swell(Stereo& out, double from, double to, double gain) {
-    Noise nl(777), nr(778);
-    Svf hl, hr;
-    hl.set(6000, 0.7);
-    hr.set(6000, 0.7);
+    Hiss hiss(777, 6000);
     const size_t a = frame_at(from), b = frame_at(to);
-    for (size_t i = a; i < b && i < out.frames(); ++i) {
+    for (size_t i = a; i < b; ++i) {
         const double s = i / rate, x = (s - from) / (to - from);
-        const auto env = static_cast<float>(gain * x * x * x * edges(s, from, to, 0.004));
-        out.l[i] += env * hl.high(nl.next());
-        out.r[i] += env * hr.high(nr.next());
+        hiss.add(out, i, static_cast<float>(gain * x * x * x * edges(s, from, to, 0.004)));
     }
 }
 
