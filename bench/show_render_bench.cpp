@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -61,19 +62,35 @@ void report(const char* what, std::vector<Sample> s, double Sample::*field) {
 
 }  // namespace
 
-int main() {
+long resident_kb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kb = -1;
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
+    if (f) std::fclose(f);
+    return kb;
+}
+
+// Usage: show_render_bench [SHOWS]. With several shows, back to back in one process, it reports
+// the resident memory after each, which must not grow.
+int main(int argc, char** argv) {
+    const int shows = argc > 1 ? std::atoi(argv[1]) : 1;
     OffscreenGl gl;
     GlRenderer renderer;
-    Batch batch;
-    Pcg32 rng(20261215);
-    Show show(batch, rng);
-    batch.set_blend(Blend::alpha);
-    BenchScreen screen(batch, renderer, show);
-    run_frame_loop(show, screen);
-    std::printf("whole show, %zu passes, %s\n", screen.samples.size(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    report("logic and batching (CPU)", screen.samples, &Sample::cpu_ms);
-    report("pass with GL completion", screen.samples, &Sample::gl_ms);
-    size_t late = 0;
-    for (const auto& x : screen.samples) late += x.gl_ms > 1000.0 / 60;
-    std::printf("passes over one 60 Hz period: %zu\n", late);
+    for (int n = 1; n <= shows; ++n) {
+        Batch batch;
+        Pcg32 rng(20261215 + n);
+        Show show(batch, rng);
+        batch.set_blend(Blend::alpha);
+        BenchScreen screen(batch, renderer, show);
+        run_frame_loop(show, screen);
+        std::printf("show %d: %zu passes, %s, resident %ld KB\n", n, screen.samples.size(),
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)), resident_kb());
+        report("logic and batching (CPU)", screen.samples, &Sample::cpu_ms);
+        report("pass with GL completion", screen.samples, &Sample::gl_ms);
+        size_t late = 0;
+        for (const auto& x : screen.samples) late += x.gl_ms > 1000.0 / 60;
+        std::printf("passes over one 60 Hz period: %zu\n", late);
+    }
 }

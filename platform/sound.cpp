@@ -116,6 +116,10 @@ Sound decode_vorbis(Bytes stream) {
     const vorbis_info* info = ov_info(f, -1);
     const ogg_int64_t total = ov_pcm_total(f, -1);
     if (!info || total < 0) throw SoundError("cannot tell the stream's length");
+    if (info->channels < 1 || info->rate < 1) throw SoundError("no channels or no sample rate");
+    // A damaged or hostile stream can claim any length; nothing real needs 1 GiB of samples.
+    if (static_cast<double>(total) * info->channels * sizeof(int16_t) > double(1 << 30))
+        throw SoundError("stream claims an implausible length");
 
     Sound sound;
     sound.channels = info->channels;

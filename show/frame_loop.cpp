@@ -16,7 +16,7 @@ bool run_pass(Show& show, Screen& screen) {
     return screen.escape_hits() > 0 || past_end(show.zeit);
 }
 
-void run_frame_loop(Show& show, Screen& screen) {
-    while (!run_pass(show, screen)) {
+void run_frame_loop(Show& show, Screen& screen, bool (*interrupted)()) {
+    while (!run_pass(show, screen) && !(interrupted && interrupted())) {
     }
 }

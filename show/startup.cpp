@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/resources.h"
+#include "platform/signals.h"
 #include "platform/sound.h"
 #include "show/frame_loop.h"
 #include "show/show.h"
@@ -18,6 +19,7 @@ int run_lightshow() try {
     Resources resources;
     resources.add("rera.ogg", embedded_track());
 
+    StopSignals signals;
     Platform platform;
     AudioOutput audio;
     Batch canvas;
@@ -37,8 +39,8 @@ int run_lightshow() try {
         canvas.clear();
         display.present();
     }
-    run_frame_loop(show, display);
-    return 0;
+    run_frame_loop(show, display, [] { return StopSignals::received() != 0; });
+    return StopSignals::received() ? 128 + StopSignals::received() : 0;
 } catch (const DisplayError& e) {
     std::fprintf(stderr, "lightshow: %s\n", e.what());
     return 1;

@@ -3,6 +3,9 @@
 #include "tools/vorbis_writer.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>
@@ -14,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+constexpr std::byte kOggS[] = {std::byte{'O'}, std::byte{'g'}, std::byte{'g'}, std::byte{'S'}};
 
 std::vector<std::byte> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -101,5 +106,14 @@ TEST(Sound, DamagedStreamsFailCleanly) {
     auto garbage_tail = good;
     garbage_tail.insert(garbage_tail.end(), 300, std::byte{0x13});
     cases.push_back({"junk after the end", garbage_tail});
+    // The last page claims 2^40 samples, its checksum re-sealed: the length is not believed.
+    auto huge = good;
+    const auto last = std::find_end(huge.begin(), huge.end(), std::begin(kOggS), std::end(kOggS)) - huge.begin();
+    for (int i = 0; i < 8; ++i) huge[last + 6 + i] = std::byte{static_cast<uint8_t>(i == 5 ? 1 : 0)};
+    ogg_page page{reinterpret_cast<unsigned char*>(huge.data() + last), 27 + std::to_integer<long>(huge[last + 26]), nullptr, 0};
+    page.body = page.header + page.header_len;
+    page.body_len = static_cast<long>(huge.size()) - last - page.header_len;
+    ogg_page_checksum_set(&page);
+    cases.push_back({"implausible length", huge});
     for (const auto& c : cases) EXPECT_THROW(decode_vorbis(c.bytes), SoundError) << c.what;
 }

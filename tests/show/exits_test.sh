@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Every way the real program ends, under Xvfb: signals end it within a second with 128 + signal,
+# SIGKILL and a crash too, and the screen's mode is as before each time; no display and no OpenGL
+# 3.3 fail in one clear line with status 1; without an audio device the show runs silent.
+set -euo pipefail
+prog=$1
+source "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb 1280x1024
+screen_before=$(xrandr --current)
+failures=0 passed=0
+check() {  # check DESCRIPTION CONDITION...
+  local what=$1; shift
+  if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what" >&2; failures=$((failures + 1)); fi
+}
+
+start_show() {  # start_show [ENV...]: the show, running, with its window up
+  env SDL_AUDIODRIVER=dummy "$@" "$prog" 2>"$work/stderr" &
+  prog_pid=$!
+  wait_for_window >/dev/null
+  sleep 0.5
+}
+
+for sig in TERM INT HUP KILL SEGV; do
+  start_show
+  kill -s "$sig" "$prog_pid"
+  wait_exit "$prog_pid" 1
+  prog_pid=""
+  want=$((128 + $(kill -l "$sig")))
+  check "SIG$sig ends the show with status $want within a second (got $status)" test "$status" = "$want"
+  check "the screen's mode is unchanged after SIG$sig" test "$(xrandr --current)" = "$screen_before"
+done
+
+start_show
+sleep 0.5
+kill -TERM "$prog_pid"
+wait_exit "$prog_pid" 1
+prog_pid=""
+check "a clean end says nothing on stderr" test ! -s "$work/stderr"
+
+# No audio device at all: silent, one warning, and the show still ends by Escape.
+start_show SDL_AUDIODRIVER=none-here
+xdotool windowfocus --sync "$(wait_for_window)" key Escape
+wait_exit "$prog_pid" 1
+prog_pid=""
+check "without an audio device the show runs and ends by Escape (got $status)" test "$status" = 0
+check "one warning line without an audio device" test "$(grep -c . "$work/stderr")" = 1
+check "the warning names the audio" grep -q 'runs silent' "$work/stderr"
+
+# No display: one line, status 1, within a second.
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$prog" 2>"$work/stderr" &
+prog_pid=$!
+wait_exit "$prog_pid" 1
+prog_pid=""
+check "no display: status 1 within a second (got $status)" test "$status" = 1
+check "no display: one line on stderr" test "$(grep -c . "$work/stderr")" = 1
+
+# A driver without OpenGL 3.3 core.
+MESA_GL_VERSION_OVERRIDE=3.0 SDL_AUDIODRIVER=dummy "$prog" 2>"$work/stderr" &
+prog_pid=$!
+wait_exit "$prog_pid" 1
+prog_pid=""
+check "no OpenGL 3.3: status 1 within a second (got $status)" test "$status" = 1
+check "no OpenGL 3.3: one line naming it" grep -q 'OpenGL 3.3' "$work/stderr"
+check "no OpenGL 3.3: only one line" test "$(grep -c . "$work/stderr")" = 1
+
+echo "$passed passed, $failures failed"
+(( failures == 0 ))
