@@ -10,6 +10,7 @@
 #include "platform/signals.h"
 #include "platform/sound.h"
 #include "show/frame_loop.h"
+#include "show/opening_flash.h"
 #include "show/show.h"
 
 #include <cstdio>
@@ -34,11 +35,7 @@ int run_lightshow() try {
     audio.play(decode_vorbis(resources.open("incbin::rera.ogg")));
 
     show.loop = LoopVars{};
-    canvas.set_clear_colour(255, 255, 255);
-    for (int flash = 0; flash < 2; ++flash) {
-        canvas.clear();
-        display.present();
-    }
+    opening_flash(canvas, display);
     run_frame_loop(show, display, [] { return StopSignals::received() != 0; });
     return StopSignals::received() ? 128 + StopSignals::received() : 0;
 } catch (const DisplayError& e) {

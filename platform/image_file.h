@@ -1,0 +1,17 @@
+// Writing pictures and sound to files: PNG (8-bit RGB, zlib), WAV (16-bit PCM).
+#pragma once
+
+#include "platform/sound.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Throws std::runtime_error when the file cannot be written.
+// `effort` is zlib's level: 1 for many frames, 6 for a few stills.
+void write_png(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height, int effort = 6);
+// Frames [first, first + count) of the sound, clipped to its end.
+void write_wav(const std::string& path, const Sound& sound, size_t first, size_t count);
+
+// Each pixel becomes a 2x2 block: no smoothing.
+std::vector<uint8_t> double_pixels(const std::vector<uint8_t>& rgb, int width, int height);

@@ -1,0 +1,190 @@
+// lightshow-capture: renders the show off screen, exactly as the live program draws it, and
+// writes stills, an MP4, or numbered PNG frames with the track as WAV.
+#include "platform/batch.h"
+#include "platform/gl_renderer.h"
+#include "platform/image_file.h"
+#include "platform/offscreen_gl.h"
+#include "platform/resources.h"
+#include "platform/signals.h"
+#include "platform/sound.h"
+#include "platform/video_pipe.h"
+#include "show/capture_options.h"
+#include "show/frame_loop.h"
+#include "show/opening_flash.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int W = GlRenderer::width, H = GlRenderer::height;
+
+// Shows progress on stderr: frames done, frames per second, time left.
+class Progress {
+public:
+    explicit Progress(long total) : total_(total) {}
+    void step(long done) {
+        if (done % 30 != 0 && done != total_) return;
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        const double fps = done / std::max(elapsed, 1e-3);
+        const auto left = static_cast<long>((total_ - done) / std::max(fps, 1e-3));
+        const int filled = static_cast<int>(30 * done / std::max(total_, 1L));
+        std::fprintf(stderr, "\r[%.*s%*s] %ld/%ld frames, %.1f fps, %ld:%02ld left ", filled,
+                     "##############################", 30 - filled, "", done, total_, fps, left / 60, left % 60);
+        if (done == total_) std::fprintf(stderr, "\n");
+    }
+
+private:
+    long total_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// Presents by handing wanted frames to `take`; others are never sent to the GPU, which is exact
+// because every pass begins by clearing the whole target.
+class CaptureScreen final : public Screen {
+public:
+    CaptureScreen(Batch& b, GlRenderer& r, std::function<bool(long)> wanted, std::function<void(long, std::vector<uint8_t>)> take)
+        : batch_(b), renderer_(r), wanted_(std::move(wanted)), take_(std::move(take)) {}
+    void present() override {
+        if (wanted_(frame_)) {
+            renderer_.submit(batch_);
+            take_(frame_, renderer_.read_rgb());
+        }
+        batch_.start_frame();
+        ++frame_;
+    }
+    int escape_hits() override { return 0; }
+    long frame() const { return frame_; }
+
+private:
+    Batch& batch_;
+    GlRenderer& renderer_;
+    std::function<bool(long)> wanted_;
+    std::function<void(long, std::vector<uint8_t>)> take_;
+    long frame_ = 0;
+};
+
+std::vector<uint8_t> scaled(std::vector<uint8_t> rgb, int scale) {
+    return scale == 2 ? double_pixels(rgb, W, H) : rgb;
+}
+
+// Renders frames 0..last, giving the wanted ones to `take`; stops early on a signal.
+void render(const CaptureOptions& o, long last, const std::function<bool(long)>& wanted,
+            const std::function<void(long, std::vector<uint8_t>)>& take) {
+    OffscreenGl gl;
+    GlRenderer renderer;
+    Batch batch;
+    Pcg32 rng(o.seed);
+    Show show(batch, rng);
+    batch.set_blend(Blend::alpha);
+    CaptureScreen screen(batch, renderer, wanted, take);
+    opening_flash(batch, screen);
+    while (screen.frame() <= last && !StopSignals::received())
+        if (run_pass(show, screen)) break;
+    if (StopSignals::received()) throw std::runtime_error("interrupted");
+}
+
+Sound track() {
+    Resources store;
+    store.add("rera.ogg", embedded_track());
+    return decode_vorbis(store.open("incbin::rera.ogg"));
+}
+
+void capture_stills(const CaptureOptions& o) {
+    fs::create_directories(o.output);
+    std::set<long> frames;
+    for (double t : o.stills) frames.insert(frame_at(t));
+    Progress progress(static_cast<long>(frames.size()));
+    long done = 0;
+    render(o, *frames.rbegin(), [&](long f) { return frames.count(f) > 0; }, [&](long f, std::vector<uint8_t> rgb) {
+        const auto picture = scaled(std::move(rgb), o.scale);
+        for (double t : o.stills) {
+            if (frame_at(t) != f) continue;
+            char name[32];
+            std::snprintf(name, sizeof name, "still-%06ld.png", std::lround(t * 1000));
+            const fs::path final_path = fs::path(o.output) / name;
+            write_png(final_path.string() + ".partial", picture, W * o.scale, H * o.scale);
+            fs::rename(final_path.string() + ".partial", final_path);
+        }
+        progress.step(++done);
+    });
+}
+
+// Everything goes under PATH.partial first and takes its name only when complete.
+void capture_video(const CaptureOptions& o) {
+    // Frames in [from, to); the sound from the first frame's moment, for as long as the frames.
+    const long first = frame_from(o.from), last = std::min(frame_from(o.to) - 1, 10213L);
+    if (last < first) throw std::runtime_error("no frame of the show lies in that time");
+    const std::string partial = o.output + ".partial";
+    const Sound sound = track();
+    const auto first_sample = static_cast<size_t>(first * sound.rate / 60);
+    const auto samples = static_cast<size_t>((last - first + 1) * sound.rate / 60);
+    Progress progress(last - first + 1);
+    auto wanted = [&](long f) { return f >= first && f <= last; };
+    if (ffmpeg_installed()) {
+        const std::string wav = o.output + ".audio.wav.partial";
+        write_wav(wav, sound, first_sample, samples);
+        try {
+            VideoPipe video(partial, W * o.scale, H * o.scale, wav);
+            render(o, last, wanted, [&](long f, std::vector<uint8_t> rgb) {
+                video.write(scaled(std::move(rgb), o.scale));
+                progress.step(f - first + 1);
+            });
+            video.finish();
+        } catch (...) {
+            fs::remove(wav);
+            throw;
+        }
+        fs::remove(wav);
+        fs::rename(partial, o.output);
+    } else {
+        fs::create_directories(partial);
+        write_wav((fs::path(partial) / "audio.wav").string(), sound, first_sample, samples);
+        render(o, last, wanted, [&](long f, std::vector<uint8_t> rgb) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%06ld.png", f - first);
+            write_png((fs::path(partial) / name).string(), scaled(std::move(rgb), o.scale), W * o.scale, H * o.scale, 1);
+            progress.step(f - first + 1);
+        });
+        fs::rename(partial, o.output);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CaptureOptions o;
+    try {
+        o = parse_capture_options({argv + 1, argv + argc});
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "lightshow-capture: %s\n%s", e.what(), capture_usage);
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(capture_usage, stdout);
+        return 0;
+    }
+    StopSignals signals;
+    try {
+        if (!o.stills.empty()) {
+            capture_stills(o);
+        } else {
+            if (fs::exists(o.output)) throw std::runtime_error(o.output + " exists already; choose another name");
+            capture_video(o);
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::error_code ignored;
+        fs::remove_all(o.output + ".partial", ignored);
+        std::fprintf(stderr, "\nlightshow-capture: %s\n", e.what());
+        return StopSignals::received() ? 128 + StopSignals::received() : 1;
+    }
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# lightshow-capture: equal seeds give equal frames; stills show the right background at known
+# moments; the video's sound is the decoded track; failures leave nothing behind.
+set -euo pipefail
+capture=$1 track=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0 passed=0
+check() {
+  local what=$1; shift
+  if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what" >&2; failures=$((failures + 1)); fi
+}
+differ() { ! cmp -s "$1" "$2"; }
+dominant() { convert "$1" -format %c histogram:info:- | sort -rn | head -1 | grep -oE '\([0-9]+,[0-9]+,[0-9]+\)' | tr -d '()'; }
+darkest_in() { convert "$1" -crop "$2" -colorspace gray -format '%[fx:int(255*minima)]' info:; }
+
+moments=1,13,37,61,166
+"$capture" --seed 7 --stills $moments --output "$work/a" 2>/dev/null
+"$capture" --seed 7 --stills $moments --output "$work/b" 2>/dev/null
+"$capture" --seed 8 --stills 13 --output "$work/c" 2>/dev/null
+for f in "$work"/a/*.png; do
+  check "$(basename "$f") equal for equal seeds" cmp -s "$f" "$work/b/$(basename "$f")"
+done
+check "another seed, another picture" differ "$work/a/still-013000.png" "$work/c/still-013000.png"
+
+check "white at 1 s" test "$(dominant "$work/a/still-001000.png")" = "255,255,255"
+IFS=, read -r r g b <<<"$(dominant "$work/a/still-037000.png")"
+check "grey 10 in the first dark phase at 37 s (got $r,$g,$b)" test "$r" -le 16 -a "$r" -ge 4 -a "$g" -le 16 -a "$b" -le 16
+check "black after 60 s" test "$(dominant "$work/a/still-061000.png")" = "0,0,0"
+check "white behind the credits at 166 s" test "$(dominant "$work/a/still-166000.png")" = "255,255,255"
+check "black credits at 166 s" test "$(darkest_in "$work/a/still-166000.png" 352x32+306+228)" = 0
+check "the credits' second line" test "$(darkest_in "$work/a/still-166000.png" 192x32+306+304)" = 0
+
+# Frames and WAV without ffmpeg: the sound is the track's own samples from the first frame on.
+oggdec -Q -R -o "$work/track.raw" "$track"
+PATH=/nonexistent "$capture" --from 1 --to 1.5 --output "$work/frames" 2>/dev/null
+check "30 frames between 1 and 1.5 s" test "$(ls "$work/frames" | grep -c '^frame-.*png$')" = 30
+check "audio.wav is the decoded track from 1 s on" \
+  cmp -s -n 88200 -i 44:176400 "$work/frames/audio.wav" "$work/track.raw"
+check "the WAV is 0.5 s long" test "$(stat -c %s "$work/frames/audio.wav")" = $((44 + 88200))
+
+if command -v ffmpeg >/dev/null; then
+  "$capture" --from 12 --to 13 --output "$work/v.mp4" 2>/dev/null
+  frames=$(ffprobe -v error -select_streams v -show_entries stream=nb_frames,r_frame_rate -of csv=p=0 "$work/v.mp4")
+  check "one second of H.264 at 60 fps ($frames)" test "$frames" = "60/1,60"
+  ffmpeg -v error -i "$work/v.mp4" -f s16le -ac 2 -ar 44100 "$work/v.raw"
+  # AAC is lossy and cuts the highest band: below 8 kHz the difference from the track must be far
+  # below the track itself (a sound off by one AAC frame differs by about 3 dB).
+  sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/v.raw" "$work/v.wav"
+  dd if="$work/track.raw" of="$work/ref.raw" bs=176400 skip=12 count=1 status=none
+  sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/ref.raw" "$work/ref.wav"
+  level() { sox "$@" -n lowpass 8000 stats 2>&1 | awk '/RMS lev dB/ {print $4}'; }
+  ref=$(level "$work/ref.wav")
+  diff=$(level -m -v 1 "$work/ref.wav" -v -1 "$work/v.wav")
+  check "the video's sound is the track (track $ref dB, difference $diff dB)" \
+    awk -v r="$ref" -v d="$diff" 'BEGIN { exit !(d < r - 15) }'
+fi
+
+# Failures: a clear message, status 1, nothing under the final name, no leftovers.
+if "$capture" --from 1 --to 1.1 --output /proc/nowhere.mp4 2>"$work/err"; then status=0; else status=$?; fi
+check "an unwritable output fails with status 1 ($status)" test "$status" = 1
+check "with a message" grep -q 'lightshow-capture:' "$work/err"
+check "and leaves nothing" test ! -e /proc/nowhere.mp4 -a ! -e /proc/nowhere.mp4.partial
+if "$capture" --output "$work/frames" 2>/dev/null; then status=0; else status=$?; fi
+check "an existing output is not overwritten ($status)" test "$status" = 1
+if "$capture" --frobnicate 2 --output x 2>/dev/null; then status=0; else status=$?; fi
+check "an unknown option is refused with the usage ($status)" test "$status" = 2
+
+echo "$passed passed, $failures failed"
+(( failures == 0 ))
