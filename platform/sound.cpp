@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -107,7 +110,30 @@ private:
 
 }  // namespace
 
-Sound decode_vorbis(Bytes stream) {
+namespace {
+
+// Decodes frames [first, last) into `out` (interleaved, starting at frame `first`).
+void decode_part(Bytes stream, int64_t first, int64_t last, int channels, int16_t* out) {
+    VorbisFile vf(stream);
+    if (first > 0)
+        if (const int err = ov_pcm_seek(vf.get(), first); err != 0) throw SoundError(describe(err));
+    const size_t bytes = static_cast<size_t>(last - first) * channels * sizeof(int16_t);
+    auto* dst = reinterpret_cast<char*>(out + first * channels);
+    size_t done = 0;
+    int section = 0;
+    while (done < bytes) {
+        const long n = ov_read(vf.get(), dst + done, static_cast<int>(std::min<size_t>(bytes - done, 1 << 16)),
+                               std::endian::native == std::endian::big, 2, 1, &section);
+        if (n < 0) throw SoundError(describe(static_cast<int>(n)));
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    if (done != bytes) throw SoundError("stream ended before its stated length");
+}
+
+}  // namespace
+
+Sound decode_vorbis(Bytes stream, int parts) {
     if (stream.size() < 4 || std::memcmp(stream.data(), "OggS", 4) != 0) throw SoundError("not an Ogg stream");
     if (const char* fault = container_fault(stream)) throw SoundError(fault);
     VorbisFile vf(stream);
@@ -125,17 +151,23 @@ Sound decode_vorbis(Bytes stream) {
     sound.channels = info->channels;
     sound.rate = info->rate;
     sound.pcm.resize(static_cast<size_t>(total) * sound.channels);
-    const size_t bytes = sound.pcm.size() * sizeof(int16_t);
-    auto* out = reinterpret_cast<char*>(sound.pcm.data());
-    size_t done = 0;
-    int section = 0;
-    while (done < bytes) {
-        const long n = ov_read(f, out + done, static_cast<int>(std::min<size_t>(bytes - done, 1 << 16)),
-                               std::endian::native == std::endian::big, 2, 1, &section);
-        if (n < 0) throw SoundError(describe(static_cast<int>(n)));
-        if (n == 0) break;
-        done += static_cast<size_t>(n);
+    if (parts <= 0) {  // stretches of at least ten seconds, one per core
+        const auto cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        parts = static_cast<int>(std::clamp<int64_t>(total / (10 * sound.rate), 1, cores));
     }
-    if (done != bytes) throw SoundError("stream ended before its stated length");
+    std::vector<std::thread> helpers;
+    std::vector<std::exception_ptr> errors(parts);
+    auto run = [&](int i) {
+        try {
+            decode_part(stream, total * i / parts, total * (i + 1) / parts, sound.channels, sound.pcm.data());
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    };
+    for (int i = 1; i < parts; ++i) helpers.emplace_back(run, i);
+    run(0);
+    for (auto& t : helpers) t.join();
+    for (const auto& e : errors)
+        if (e) std::rethrow_exception(e);
     return sound;
 }

@@ -15,10 +15,16 @@
 
 #include <cstdio>
 #include <exception>
+#include <future>
 
 int run_lightshow() try {
     Resources resources;
     resources.add("rera.ogg", embedded_track());
+
+    // Decoding is the longest step of start-up and needs nothing but the track: it runs while the
+    // display opens, and the track is taken from it where it is loaded.
+    std::future<Sound> decoding =
+        std::async(std::launch::async, [&] { return decode_vorbis(resources.open("incbin::rera.ogg")); });
 
     StopSignals signals;
     Platform platform;
@@ -32,7 +38,7 @@ int run_lightshow() try {
     display.hide_pointer();
     rng = Pcg32(clock_ms::wall());
 
-    audio.play(decode_vorbis(resources.open("incbin::rera.ogg")));
+    audio.play(decoding.get());
 
     show.loop = LoopVars{};
     opening_flash(canvas, display);

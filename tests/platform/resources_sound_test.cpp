@@ -78,6 +78,15 @@ TEST(Sound, EmbeddedTrackDecodesWhole) {
 #endif
 }
 
+TEST(Sound, DecodingInPartsGivesTheSequentialSamples) {
+    const Sound one = decode_vorbis(embedded_track(), 1);
+    for (int parts : {2, 3, 7}) {
+        const Sound many = decode_vorbis(embedded_track(), parts);
+        ASSERT_EQ(many.pcm.size(), one.pcm.size()) << parts;
+        EXPECT_TRUE(many.pcm == one.pcm) << parts << " parts";
+    }
+}
+
 TEST(Sound, SmallStreamDecodesToItsLengthAndSignal) {
     const Sound s = decode_vorbis(small_stream());
     EXPECT_EQ(s.channels, 2);

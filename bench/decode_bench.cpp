@@ -1,0 +1,38 @@
+// Decoding the embedded track: our loader (in parts, and sequentially) against oggdec on the
+// same bytes, in one run; medians of five, as a ratio.
+#include "platform/resources.h"
+#include "platform/sound.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <class F>
+double median_ms(F&& f) {
+    std::vector<double> t;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[2];
+}
+
+}  // namespace
+
+int main() {
+    const std::string oggdec = "oggdec -Q -R -o /dev/null " + std::string(LIGHTSHOW_TRACK_PATH);
+    const double theirs = median_ms([&] {
+        if (std::system(oggdec.c_str()) != 0) std::exit(1);
+    });
+    const double sequential = median_ms([] { decode_vorbis(embedded_track(), 1); });
+    const double ours = median_ms([] { decode_vorbis(embedded_track()); });
+    std::printf("oggdec %.1f ms, loader sequential %.1f ms, loader in parts %.1f ms: %.2fx oggdec\n", theirs,
+                sequential, ours, theirs / ours);
+}
