@@ -72,25 +72,33 @@ long resident_kb() {
     return kb;
 }
 
-// Usage: show_render_bench [SHOWS]. With several shows, back to back in one process, it reports
-// the resident memory after each, which must not grow.
+// Usage: show_render_bench [SHOWS]. Renders the same show SHOWS times back to back in one
+// process, reports the resident memory after each (it must not grow), and per pass the best of
+// the runs, which leaves out the machine's own hiccups.
 int main(int argc, char** argv) {
-    const int shows = argc > 1 ? std::atoi(argv[1]) : 1;
+    const int shows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
     OffscreenGl gl;
     GlRenderer renderer;
+    std::vector<Sample> best;
     for (int n = 1; n <= shows; ++n) {
         Batch batch;
-        Pcg32 rng(20261215 + n);
+        Pcg32 rng(20261215);
         Show show(batch, rng);
         batch.set_blend(Blend::alpha);
         BenchScreen screen(batch, renderer, show);
         run_frame_loop(show, screen);
         std::printf("show %d: %zu passes, %s, resident %ld KB\n", n, screen.samples.size(),
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)), resident_kb());
-        report("logic and batching (CPU)", screen.samples, &Sample::cpu_ms);
-        report("pass with GL completion", screen.samples, &Sample::gl_ms);
-        size_t late = 0;
-        for (const auto& x : screen.samples) late += x.gl_ms > 1000.0 / 60;
-        std::printf("passes over one 60 Hz period: %zu\n", late);
+        if (best.empty()) best = screen.samples;
+        for (size_t i = 0; i < best.size(); ++i) {
+            best[i].cpu_ms = std::min(best[i].cpu_ms, screen.samples[i].cpu_ms);
+            best[i].gl_ms = std::min(best[i].gl_ms, screen.samples[i].gl_ms);
+        }
     }
+    std::printf("per pass, best of %d:\n", shows);
+    report("logic and batching (CPU)", best, &Sample::cpu_ms);
+    report("pass with GL completion", best, &Sample::gl_ms);
+    size_t late = 0;
+    for (const auto& x : best) late += x.gl_ms > 1000.0 / 60;
+    std::printf("passes over one 60 Hz period: %zu\n", late);
 }

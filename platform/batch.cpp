@@ -30,7 +30,7 @@ void Batch::start_frame() {
 void Batch::set_clear_colour(int r, int g, int b) { state_.clear_colour = {clamp_channel(r), clamp_channel(g), clamp_channel(b)}; }
 
 void Batch::clear() {
-    commands_.push_back({Command::Kind::clear, state_.blend, false, state_.clear_colour, static_cast<uint32_t>(quads()), 0});
+    commands_.push_back({Command::Kind::clear, state_.blend, false, false, state_.clear_colour, static_cast<uint32_t>(quads()), 0});
 }
 
 void Batch::set_blend(Blend mode) { state_.blend = mode; }
@@ -38,6 +38,7 @@ void Batch::set_colour(int r, int g, int b) { state_.colour = {clamp_channel(r),
 void Batch::set_alpha(double alpha) { state_.alpha = alpha_byte(alpha); }
 
 void Batch::set_rotation(double degrees) {
+    if (degrees == state_.rotation) return;  // lines set 0 thousands of times a frame
     state_.rotation = degrees;
     const double rad = degrees * (std::numbers::pi / 180.0);
     state_.cos_r = std::cos(rad);
@@ -57,11 +58,17 @@ Batch::Point Batch::place(double x, double y, double u, double v) const {
 }
 
 void Batch::quad(const Point (&c)[4], bool glyph, float u0, float v0, float u1, float v1) {
+    // At alpha 0 both blend modes leave the target exactly as it was.
+    if (state_.alpha == 0) return;
     for (const Point& p : c)
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    // Alpha blending at alpha 1 gives source x 1 + target x 0: the source itself, so the GPU need
+    // not read the target. (Glyphs keep blending: their unset pixels are transparent.)
+    const bool opaque = state_.blend == Blend::alpha && state_.alpha == 255 && !glyph;
     const Command* last = commands_.empty() ? nullptr : &commands_.back();
-    if (!last || last->kind != Command::Kind::draw || last->blend != state_.blend || last->glyphs != glyph)
-        commands_.push_back({Command::Kind::draw, state_.blend, glyph, {}, static_cast<uint32_t>(quads()), 0});
+    if (!last || last->kind != Command::Kind::draw || last->blend != state_.blend || last->glyphs != glyph ||
+        last->opaque != opaque)
+        commands_.push_back({Command::Kind::draw, state_.blend, glyph, opaque, {}, static_cast<uint32_t>(quads()), 0});
     ++commands_.back().quads;
     const Rgb k = state_.colour;
     const uint8_t a = state_.alpha;

@@ -19,6 +19,7 @@ struct Command {
     enum class Kind : uint8_t { clear, draw } kind;
     Blend blend;
     bool glyphs;  // quads sample the font; plain ones are filled solid, which is cheaper
+    bool opaque;  // alpha blending at full alpha: the same pixels without reading the target
     Rgb clear_colour;
     uint32_t first_quad, quads;
 };

@@ -127,8 +127,11 @@ void GlRenderer::warm_up() {
     Batch b;
     for (const Blend blend : {Blend::alpha, Blend::light}) {
         b.set_blend(blend);
-        b.fill_rect(0, 0, 8, 8);
-        b.text("#", 0, 0);
+        for (const double alpha : {1.0, 0.5}) {
+            b.set_alpha(alpha);
+            b.fill_rect(0, 0, 8, 8);
+            b.text("#", 0, 0);
+        }
     }
     b.set_clear_colour(0, 0, 0);
     b.clear();
@@ -176,7 +179,12 @@ void GlRenderer::submit(const Batch& batch) {
             continue;
         }
         glUseProgram(c.glyphs ? glyph_ : solid_);
-        glBlendFunc(GL_SRC_ALPHA, c.blend == Blend::light ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        if (c.opaque) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, c.blend == Blend::light ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.quads * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.first_quad) * 6 * sizeof(uint32_t)));
     }

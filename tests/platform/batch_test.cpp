@@ -87,6 +87,10 @@ TEST(Batch, ColourAndAlphaAreClampedAndAlphaIsAByte) {
         b.set_colour(c.r, c.g, c.bl);
         b.set_alpha(c.alpha);
         b.fill_rect(0, 0, 1, 1);
+        if (c.ea == 0) {  // fully transparent: changes nothing, so it is not drawn at all
+            EXPECT_EQ(b.quads(), 0u);
+            continue;
+        }
         const Vertex& v = b.vertices()[0];
         EXPECT_EQ(v.r, c.er);
         EXPECT_EQ(v.g, c.eg);
@@ -131,6 +135,9 @@ TEST(Batch, OneRunPerBlendChangeAndClearsInOrder) {
     EXPECT_EQ(c[2].first_quad, 100u);
     EXPECT_EQ(c[2].quads, 50u);
     EXPECT_EQ(c[3].quads, 2u);
+    EXPECT_TRUE(c[1].opaque);  // alpha 1 under alpha blending
+    EXPECT_FALSE(c[2].opaque);  // light blending always adds
+    EXPECT_FALSE(c[3].opaque);  // glyphs have transparent pixels
     b.start_frame();
     EXPECT_EQ(b.quads(), 0u);
     EXPECT_EQ(b.state().blend, Blend::alpha);  // the drawing state outlives the frame

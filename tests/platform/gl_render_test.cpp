@@ -78,6 +78,29 @@ TEST_F(GlRender, AlphaAndLightBlendOverKnownBackgrounds) {
     expect_rgb565(at(25, 50), {255, 255, 254});
 }
 
+TEST_F(GlRender, FullAlphaDrawsTheSameColourAsAClear) {
+    // Opaque rectangles skip blending; they must give exactly what blending at alpha 1 gives,
+    // the colour itself, whatever lies below.
+    batch.set_clear_colour(123, 45, 67);
+    batch.clear();
+    render();
+    const Rgb8 want = at(10, 10);
+    batch.set_clear_colour(0, 0, 0);
+    batch.clear();
+    batch.set_colour(255, 255, 255);
+    batch.set_alpha(0.3);
+    for (int i = 0; i < 20; ++i) batch.fill_rect(i * 7, i * 5, 60, 60);  // translucent mess below
+    batch.set_alpha(1);
+    batch.set_colour(123, 45, 67);
+    batch.fill_rect(0, 0, 200, 200);
+    render();
+    for (auto [x, y] : {std::pair{5, 5}, {50, 50}, {120, 90}, {199, 199}}) {
+        EXPECT_EQ(at(x, y).r, want.r);
+        EXPECT_EQ(at(x, y).g, want.g);
+        EXPECT_EQ(at(x, y).b, want.b);
+    }
+}
+
 TEST_F(GlRender, ClearIgnoresColourAlphaAndBlend) {
     batch.set_blend(Blend::light);
     batch.set_alpha(0);
