@@ -16,15 +16,18 @@
 #include <cstdio>
 #include <exception>
 #include <future>
+#include <thread>
 
 int run_lightshow() try {
     Resources resources;
     resources.add("rera.ogg", embedded_track());
 
-    // Decoding is the longest step of start-up and needs nothing but the track: it runs while the
-    // display opens, and the track is taken from it where it is loaded.
-    std::future<Sound> decoding =
-        std::async(std::launch::async, [&] { return decode_vorbis(resources.open("incbin::rera.ogg")); });
+    // Decoding is the longest step of start-up and needs nothing but the track's bytes (static
+    // data): it runs while the display opens, and the track is taken from it where it is loaded.
+    // The thread is detached so that a failure to open the display never waits for it.
+    std::packaged_task<Sound(Bytes)> decode([](Bytes track) { return decode_vorbis(track); });
+    std::future<Sound> decoding = decode.get_future();
+    std::thread(std::move(decode), resources.open("incbin::rera.ogg")).detach();
 
     StopSignals signals;
     Platform platform;

@@ -43,7 +43,7 @@ xdotool windowfocus --sync "$(wait_for_window)" key Escape
 wait_exit "$prog_pid" 1
 prog_pid=""
 check "without an audio device the show runs and ends by Escape (got $status)" test "$status" = 0
-check "one warning line without an audio device" test "$(grep -c . "$work/stderr")" = 1
+check "one warning line without an audio device ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
 check "the warning names the audio" grep -q 'runs silent' "$work/stderr"
 
 # No display: one line, status 1, within a second.
@@ -52,7 +52,7 @@ prog_pid=$!
 wait_exit "$prog_pid" 1
 prog_pid=""
 check "no display: status 1 within a second (got $status)" test "$status" = 1
-check "no display: one line on stderr" test "$(grep -c . "$work/stderr")" = 1
+check "no display: one line on stderr ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
 
 # A driver without OpenGL 3.3 core.
 MESA_GL_VERSION_OVERRIDE=3.0 SDL_AUDIODRIVER=dummy "$prog" 2>"$work/stderr" &
@@ -61,7 +61,7 @@ wait_exit "$prog_pid" 1
 prog_pid=""
 check "no OpenGL 3.3: status 1 within a second (got $status)" test "$status" = 1
 check "no OpenGL 3.3: one line naming it" grep -q 'OpenGL 3.3' "$work/stderr"
-check "no OpenGL 3.3: only one line" test "$(grep -c . "$work/stderr")" = 1
+check "no OpenGL 3.3: only one line ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
 
 echo "$passed passed, $failures failed"
 (( failures == 0 ))

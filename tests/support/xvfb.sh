@@ -33,12 +33,16 @@ pixel() {  # pixel FILE X Y -> "R,G,B" in 0..255
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
 
-# wait_exit PID SECONDS: sets $status to the exit status, or to "timeout"
+# wait_exit PID SECONDS: sets $status to the exit status, or to "timeout" (and kills it)
 wait_exit() {
   local deadline
   deadline=$(awk -v n="$2" -v t="$(date +%s.%N)" 'BEGIN { printf "%.3f", t + n }')
   while kill -0 "$1" 2>/dev/null; do
-    awk -v d="$deadline" -v t="$(date +%s.%N)" 'BEGIN { exit !(t > d) }' && { status=timeout; return; }
+    awk -v d="$deadline" -v t="$(date +%s.%N)" 'BEGIN { exit !(t > d) }' && {
+      status=timeout
+      kill -9 "$1" 2>/dev/null || true  # no straggler writes into the next test's files
+      return
+    }
     sleep 0.02
   done
   status=0
