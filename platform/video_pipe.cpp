@@ -33,7 +33,7 @@ VideoPipe::VideoPipe(const std::string& path, int width, int height, const std::
     const std::string command = "ffmpeg -loglevel error -nostdin -y -f rawvideo -pix_fmt rgb24 -s " +
                                 std::to_string(width) + "x" + std::to_string(height) + " -r 60 -i - -i " +
                                 quoted(audio_wav) +
-                                " -map 0:v -map 1:a -c:v libx264 -preset veryfast -crf 16 -pix_fmt yuv420p"
+                                " -map 0:v -map 1:a -c:v libx264 -preset superfast -crf 18 -pix_fmt yuv420p"
                                 " -c:a aac -b:a 256k -f mp4 " +
                                 quoted(path);
     std::signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a write error, not a dead process
