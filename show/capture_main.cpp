@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <set>
 
@@ -148,12 +149,19 @@ void capture_video(const CaptureOptions& o) {
     } else {
         fs::create_directories(partial);
         write_wav((fs::path(partial) / "audio.wav").string(), sound, first_sample, samples);
+        // Each frame is compressed on a second thread while the next one renders.
+        std::future<void> writing;
         render(o, last, wanted, [&](long f, std::vector<uint8_t> rgb) {
+            if (writing.valid()) writing.get();
             char name[32];
             std::snprintf(name, sizeof name, "frame-%06ld.png", f - first);
-            write_png((fs::path(partial) / name).string(), scaled(std::move(rgb), o.scale), W * o.scale, H * o.scale, 1);
+            writing = std::async(std::launch::async, [&o, path = (fs::path(partial) / name).string(),
+                                                      picture = scaled(std::move(rgb), o.scale)] {
+                write_png(path, picture, W * o.scale, H * o.scale, 1);
+            });
             progress.step(f - first + 1);
         });
+        if (writing.valid()) writing.get();
         fs::rename(partial, o.output);
     }
 }
