@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int W = GlRenderer::width, H = GlRenderer::height;
+constexpr long last_frame = 10213;  // two white frames, then the 10212 passes
 
 // Shows progress on stderr: frames done, frames per second, time left.
 class Progress {
@@ -103,6 +104,8 @@ void capture_stills(const CaptureOptions& o) {
     fs::create_directories(o.output);
     std::set<long> frames;
     for (double t : o.stills) frames.insert(frame_at(t));
+    if (*frames.rbegin() > last_frame)
+        throw std::runtime_error("a still asked for after the show has ended (at 170.23 s)");
     Progress progress(static_cast<long>(frames.size()));
     long done = 0;
     render(o, *frames.rbegin(), [&](long f) { return frames.count(f) > 0; }, [&](long f, std::vector<uint8_t> rgb) {
@@ -122,7 +125,7 @@ void capture_stills(const CaptureOptions& o) {
 // Everything goes under PATH.partial first and takes its name only when complete.
 void capture_video(const CaptureOptions& o) {
     // Frames in [from, to); the sound from the first frame's moment, for as long as the frames.
-    const long first = frame_from(o.from), last = std::min(frame_from(o.to) - 1, 10213L);
+    const long first = frame_from(o.from), last = std::min(frame_from(o.to) - 1, last_frame);
     if (last < first) throw std::runtime_error("no frame of the show lies in that time");
     const std::string partial = o.output + ".partial";
     const Sound sound = track();

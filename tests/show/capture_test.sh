@@ -63,6 +63,8 @@ check "with a message" grep -q 'lightshow-capture:' "$work/err"
 check "and leaves nothing" test ! -e /proc/nowhere.mp4 -a ! -e /proc/nowhere.mp4.partial
 if "$capture" --output "$work/frames" 2>/dev/null; then status=0; else status=$?; fi
 check "an existing output is not overwritten ($status)" test "$status" = 1
+if "$capture" --stills 171 --output "$work/late" 2>/dev/null; then status=0; else status=$?; fi
+check "a still after the show's end is refused ($status)" test "$status" = 1
 if "$capture" --frobnicate 2 --output x 2>/dev/null; then status=0; else status=$?; fi
 check "an unknown option is refused with the usage ($status)" test "$status" = 2
 
