@@ -108,21 +108,16 @@ private:
     OggVorbis_File file_{};
 };
 
-}  // namespace
-
-namespace {
-
-// Decodes frames [first, last) into `out` (interleaved, starting at frame `first`).
-void decode_part(Bytes stream, int64_t first, int64_t last, int channels, int16_t* out) {
-    VorbisFile vf(stream);
+// Decodes frames [first, last) of an open stream into `out` (interleaved, from frame 0).
+void decode_part(OggVorbis_File* f, int64_t first, int64_t last, int channels, int16_t* out) {
     if (first > 0)
-        if (const int err = ov_pcm_seek(vf.get(), first); err != 0) throw SoundError(describe(err));
+        if (const int err = ov_pcm_seek(f, first); err != 0) throw SoundError(describe(err));
     const size_t bytes = static_cast<size_t>(last - first) * channels * sizeof(int16_t);
     auto* dst = reinterpret_cast<char*>(out + first * channels);
     size_t done = 0;
     int section = 0;
     while (done < bytes) {
-        const long n = ov_read(vf.get(), dst + done, static_cast<int>(std::min<size_t>(bytes - done, 1 << 16)),
+        const long n = ov_read(f, dst + done, static_cast<int>(std::min<size_t>(bytes - done, 1 << 16)),
                                std::endian::native == std::endian::big, 2, 1, &section);
         if (n < 0) throw SoundError(describe(static_cast<int>(n)));
         if (n == 0) break;
@@ -157,9 +152,16 @@ Sound decode_vorbis(Bytes stream, int parts) {
     }
     std::vector<std::thread> helpers;
     std::vector<std::exception_ptr> errors(parts);
+    // The first stretch reuses the stream opened above; each other one opens its own.
     auto run = [&](int i) {
         try {
-            decode_part(stream, total * i / parts, total * (i + 1) / parts, sound.channels, sound.pcm.data());
+            const int64_t first = total * i / parts, last = total * (i + 1) / parts;
+            if (i == 0) {
+                decode_part(f, first, last, sound.channels, sound.pcm.data());
+            } else {
+                VorbisFile own(stream);
+                decode_part(own.get(), first, last, sound.channels, sound.pcm.data());
+            }
         } catch (...) {
             errors[i] = std::current_exception();
         }

@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int W = GlRenderer::width, H = GlRenderer::height;
-constexpr long last_frame = 10213;  // two white frames, then the 10212 passes
 
 // Shows progress on stderr: frames done, frames per second, time left.
 class Progress {

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+// The last frame of the show: the two white frames, then the 10212 passes.
+inline constexpr long last_frame = 10213;
+
 struct CaptureOptions {
     uint64_t seed = 20261215;
     double from = 0;         // seconds from the start of the music
-    double to = 10214 / 60.0;  // the last pass leaves the screen here
+    double to = (last_frame + 1) / 60.0;  // the last pass leaves the screen here
     int scale = 1;
     std::vector<double> stills;  // seconds; when given, only these frames are written
     std::string output;
