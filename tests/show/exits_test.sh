@@ -16,7 +16,7 @@ check() {  # check DESCRIPTION CONDITION...
 start_show() {  # start_show [ENV...]: the show, running, with its window up
   env SDL_AUDIODRIVER=dummy "$@" "$prog" 2>"$work/stderr" &
   prog_pid=$!
-  wait_for_window >/dev/null
+  wait_for_window >/dev/null || exit 1
   sleep 0.5
 }
 

@@ -12,7 +12,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_xvfb() {  # start_xvfb WIDTHxHEIGHT
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
   xvfb_pid=$!
   for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
   [[ -s $work/display ]] || fail "Xvfb did not start"
@@ -25,7 +25,11 @@ wait_for_window() {  # prints the window id of the show
     wid=$(xdotool search --name '^lightshow$' 2>/dev/null | head -1) && [[ -n $wid ]] && break
     sleep 0.05
   done
-  [[ -n $wid ]] || fail "no lightshow window appeared"
+  if [[ -z $wid ]]; then
+    local state="still running"
+    kill -0 "${prog_pid:-0}" 2>/dev/null || state="not running"
+    fail "no lightshow window appeared (program $state; stderr: $(tr '\n' ' ' <"$work/stderr" 2>/dev/null))"
+  fi
   echo "$wid"
 }
 
