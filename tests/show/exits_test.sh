@@ -46,20 +46,21 @@ check "without an audio device the show runs and ends by Escape (got $status)" t
 check "one warning line without an audio device ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
 check "the warning names the audio" grep -q 'runs silent' "$work/stderr"
 
-# No display: one line, status 1, within a second.
+# No display: one line, status 1, promptly (a few seconds allow for a loaded machine; a program
+# that falls back to an invisible display would run for minutes).
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$prog" 2>"$work/stderr" &
 prog_pid=$!
-wait_exit "$prog_pid" 1
+wait_exit "$prog_pid" 3
 prog_pid=""
-check "no display: status 1 within a second (got $status)" test "$status" = 1
+check "no display: status 1 promptly (got $status)" test "$status" = 1
 check "no display: one line on stderr ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
 
 # A driver without OpenGL 3.3 core.
 MESA_GL_VERSION_OVERRIDE=3.0 SDL_AUDIODRIVER=dummy "$prog" 2>"$work/stderr" &
 prog_pid=$!
-wait_exit "$prog_pid" 1
+wait_exit "$prog_pid" 3
 prog_pid=""
-check "no OpenGL 3.3: status 1 within a second (got $status)" test "$status" = 1
+check "no OpenGL 3.3: status 1 promptly (got $status)" test "$status" = 1
 check "no OpenGL 3.3: one line naming it" grep -q 'OpenGL 3.3' "$work/stderr"
 check "no OpenGL 3.3: only one line ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
 

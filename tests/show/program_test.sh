@@ -14,12 +14,16 @@ xdotool windowmove "$wid" 0 0 windowsize "$wid" 1600 900
 sleep 1
 
 import -window root "$work/shot.png"
-# The 1024x768 picture scaled to 1200x900, with black bars 200 pixels wide on both sides.
-for at in "800 450" "205 5" "1394 894"; do
-  [[ $(pixel "$work/shot.png" $at) == 255,255,255 ]] || fail "picture not white at $at: $(pixel "$work/shot.png" $at)"
+# The 1024x768 picture scaled to 1200x900, with black bars 200 pixels wide on both sides. The
+# opening's grey lines are already travelling in, so the picture's edges are judged as bright
+# strips, not single white pixels.
+for strip in 8x900+200+0 8x900+1392+0 1200x4+200+0 1200x4+200+896; do
+  read -r mean _ < <(area "$work/shot.png" "$strip")
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.7) }' || fail "the picture does not reach $strip (brightness $mean)"
 done
-for at in "195 450" "1405 450"; do
-  [[ $(pixel "$work/shot.png" $at) == 0,0,0 ]] || fail "no black bar at $at"
+for strip in 8x900+192+0 8x900+1400+0; do
+  read -r _ max < <(area "$work/shot.png" "$strip")
+  [[ $max == 0 ]] || fail "the bar at $strip is not black (brightest $max)"
 done
 
 "$send_close" "$wid"

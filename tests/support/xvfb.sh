@@ -33,8 +33,8 @@ wait_for_window() {  # prints the window id of the show
   echo "$wid"
 }
 
-pixel() {  # pixel FILE X Y -> "R,G,B" in 0..255
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
+area() {  # area FILE WxH+X+Y -> "MEAN MAX" of the region's brightness, each in 0..1
+  convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:mean] %[fx:maxima]\n" info:
 }
 
 # wait_exit PID SECONDS: sets $status to the exit status, or to "timeout" (and kills it)
