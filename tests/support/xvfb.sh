@@ -50,5 +50,5 @@ wait_exit() {
     sleep 0.02
   done
   status=0
-  wait "$1" || status=$?
+  { wait "$1"; } 2>/dev/null || status=$?  # the status says it; no "Killed" line from the shell
 }
