@@ -1,24 +1,37 @@
 #!/usr/bin/env bash
-# The real program under Xvfb with pacing on: time from process start to the first white frame on
-# screen, and, over a whole show (or the first SECONDS), the presents that missed their deadline
-# by more than half a period. Usage: present_bench.sh BUILD_DIR [SECONDS]
+# The real program under Xvfb, paced by the music (SDL's dummy audio driver): start-up to the
+# first white frame and from the music's start to it, then whole shows alone and beside busy
+# loops: the picture's lag behind the music at the four dark phases and the credits, the frames
+# not presented, the longest gap between presents.
+# Usage: present_bench.sh BUILD_DIR [BUSY_LOOPS...]   (default: 0 1 2)
 set -euo pipefail
-build=$1 seconds=${2:-}
+build=$1; shift
+loads=("${@:-0}")
+[[ $# -gt 0 ]] || loads=(0 1 2)
 src=$(cd "$(dirname "$0")/.." && pwd)
 source "$src/tests/support/xvfb.sh"
-cc -shared -fPIC -O2 -o "$work/swap_timer.so" "$src/bench/swap_timer.c" -ldl
+cc -shared -fPIC -O2 $(sdl2-config --cflags) -o "$work/swap_timer.so" "$src/bench/swap_timer.c" -ldl -lpthread
 start_xvfb 1024x768
+value() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
+
 for run in 1 2 3; do
   export SWAP_TIMER_OUT="$work/run$run" SWAP_TIMER_START_MS=$(date +%s%3N)
   timeout -s TERM 4 env LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$build/lightshow" || true
-  read -r first _ _ <"$work/run$run"
-  echo "start-up to the first white frame: $first ms"
+  echo "start-up to the first white frame: $(value "$work/run$run" first_white_ms) ms;" \
+       "music unpaused $(value "$work/run$run" music_after_white_ms) ms after it"
 done
-export SWAP_TIMER_OUT="$work/show" SWAP_TIMER_START_MS=$(date +%s%3N)
-if [[ -n $seconds ]]; then
-  timeout -s TERM "$seconds" env LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$build/lightshow" || true
-else
+
+printf '%-12s %8s %8s %8s %8s %8s %12s %14s\n' "busy loops" dark1 dark2 dark3 dark4 credits "not shown" "longest gap"
+for load in "${loads[@]}"; do
+  busy=()
+  for _ in $(seq "$load"); do (while :; do :; done) & busy+=($!); done
+  export SWAP_TIMER_OUT="$work/show$load"
   LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$build/lightshow"
-fi
-read -r _ presents missed <"$work/show"
-echo "presents: $presents, missed deadlines: $missed"
+  [[ ${#busy[@]} -gt 0 ]] && { kill "${busy[@]}"; wait "${busy[@]}" 2>/dev/null || true; }
+  f=$work/show$load
+  printf '%-12s %8s %8s %8s %8s %8s %12s %11s ms\n' "$load" "$(value "$f" lag_dark1_ms)" "$(value "$f" lag_dark2_ms)" \
+    "$(value "$f" lag_dark3_ms)" "$(value "$f" lag_dark4_ms)" "$(value "$f" lag_credits_ms)" \
+    "$((10214 - $(value "$f" presents)))" "$(value "$f" longest_gap_ms)"
+done
+echo "(lags in ms of the music, by the audio callbacks' clock; SDL's dummy driver at 512 frames runs 4.4 % fast,"
+echo " so about 430 frames are not shown even on an idle machine)"

@@ -3,7 +3,7 @@
 #include "platform/batch.h"
 #include "platform/gl_renderer.h"
 #include "platform/offscreen_gl.h"
-#include "show/frame_loop.h"
+#include "show/show_runner.h"
 
 #include <epoxy/gl.h>
 
@@ -34,15 +34,17 @@ struct BenchScreen final : Screen {
     Clock::time_point begun = Clock::now();
 
     BenchScreen(Batch& b, GlRenderer& r, Show& s) : batch(b), renderer(r), show(s) {}
-    void present() override {
+    void drop() override { batch.start_frame(); }
+    void render() override {
         const auto logic_done = Clock::now();
         renderer.submit(batch);
         batch.start_frame();
         glFinish();
         const auto gl_done = Clock::now();
-        samples.push_back({int(samples.size()) + 1, show.zeit, show.list.size(), ms(logic_done - begun), ms(gl_done - begun)});
-        begun = Clock::now();
+        // Frames 0 and 1 are the white flashes; frame f shows pass f - 1.
+        samples.push_back({int(samples.size()) - 1, show.zeit, show.list.size(), ms(logic_done - begun), ms(gl_done - begun)});
     }
+    void present() override { begun = Clock::now(); }
     int escape_hits() override { return 0; }
 };
 
@@ -86,7 +88,9 @@ int main(int argc, char** argv) {
         Show show(batch, rng);
         batch.set_blend(Blend::alpha);
         BenchScreen screen(batch, renderer, show);
-        run_frame_loop(show, screen);
+        ShowRunner runner(show, screen);
+        run_every_frame(runner, screen);
+        screen.samples.erase(screen.samples.begin(), screen.samples.begin() + 2);
         std::printf("show %d: %zu passes, %s, resident %ld KB\n", n, screen.samples.size(),
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)), resident_kb());
         if (best.empty()) best = screen.samples;

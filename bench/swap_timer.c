@@ -1,21 +1,93 @@
-/* Preloaded into the real program by bench/present_bench.sh: times every SDL_GL_SwapWindow,
- * notes the first frame whose centre is white (the opening flash), and at exit writes
- * "first_white_ms presents missed" to $SWAP_TIMER_OUT. The program itself prints nothing. */
+/* Preloaded into the real program (bench/present_bench.sh, the whole-show test). It times every
+ * SDL_GL_SwapWindow against the music as the audio callbacks hand it to the device, and spots
+ * the show's landmarks by their pixels on a 1024x768 screen: the first white frame, the onset
+ * of each of the four dark phases, the first frame with the credits; and when the music was
+ * unpaused, after the first white frame. At exit it writes
+ * "name value" lines to $SWAP_TIMER_OUT; the program itself prints nothing.
+ *
+ * The music's position at a moment is the callback clock: the frames handed to the device
+ * before its latest callback, less the one buffer it holds, run on with the clock since that
+ * callback (never past the frames handed over). A landmark's lag is that position when the
+ * present that first shows it returns, less the moment the landmark is due in the music. */
 #define _GNU_SOURCE
+#include <SDL.h>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
-static double start_ms, first_white_ms = -1, last_ms = -1;
+static double start_ms, first_white_ms = -1, first_white_at = -1, last_ms = -1, longest_gap_ms, unpaused_ms = -1;
 static long presents, missed;
 static int pid; /* only the process that loaded us first, not a forked child */
+
+/* The landmarks, in the order they come, and when each is due: frame f is due f/60 s into the
+ * music, and frame f shows pass f - 1. */
+static const char* const landmark_names[] = {"dark1", "dark2", "dark3", "dark4", "credits"};
+static const double landmark_due_ms[] = {2169 * 1000.0 / 60, 2528 * 1000.0 / 60, 2888 * 1000.0 / 60,
+                                         3248 * 1000.0 / 60, 9913 * 1000.0 / 60};
+/* The dark phases' greys 10, 30, 50 and 70 as the 16-bit target shows them. */
+static const int dark_grey[4][3] = {{8, 8, 8}, {33, 28, 33}, {49, 48, 49}, {74, 69, 74}};
+static double landmark_lag_ms[5] = {-1e9, -1e9, -1e9, -1e9, -1e9};
+static int next_landmark;
+
+static pthread_mutex_t audio_lock = PTHREAD_MUTEX_INITIALIZER;
+static SDL_AudioCallback real_callback;
+static int frame_bytes, held_frames, rate;
+static long long frames_before, frames_after;
+static double callback_ms = -1;
 
 static double now_ms(void) {
     struct timespec t;
     clock_gettime(CLOCK_REALTIME, &t);
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+static double music_ms(double t) {
+    pthread_mutex_lock(&audio_lock);
+    double heard = -1;
+    if (callback_ms >= 0) {
+        const double base = (double)(frames_before - held_frames) * 1000 / rate;
+        const double cap = (double)(frames_after - held_frames) * 1000 / rate;
+        heard = base + (t - callback_ms);
+        if (heard > cap) heard = cap;
+        if (heard < 0) heard = 0;
+    }
+    pthread_mutex_unlock(&audio_lock);
+    return heard;
+}
+
+static void counting_callback(void* user, Uint8* out, int len) {
+    const double t = now_ms();
+    real_callback(user, out, len);
+    pthread_mutex_lock(&audio_lock);
+    frames_before = frames_after;
+    frames_after += len / frame_bytes;
+    callback_ms = t;
+    pthread_mutex_unlock(&audio_lock);
+}
+
+SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscapture, const SDL_AudioSpec* desired,
+                                      SDL_AudioSpec* obtained, int allowed_changes) {
+    static SDL_AudioDeviceID (*real)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
+    if (!real) real = dlsym(RTLD_NEXT, "SDL_OpenAudioDevice");
+    SDL_AudioSpec want = *desired;
+    real_callback = desired->callback;
+    want.callback = counting_callback;
+    const SDL_AudioDeviceID id = real(device, iscapture, &want, obtained, allowed_changes);
+    const SDL_AudioSpec* got = obtained ? obtained : desired;
+    frame_bytes = got->channels * (SDL_AUDIO_BITSIZE(got->format) / 8);
+    held_frames = got->samples;
+    rate = got->freq;
+    return id;
+}
+
+void SDL_PauseAudioDevice(SDL_AudioDeviceID dev, int pause_on) {
+    static void (*real)(SDL_AudioDeviceID, int);
+    if (!real) real = dlsym(RTLD_NEXT, "SDL_PauseAudioDevice");
+    if (!pause_on && unpaused_ms < 0) unpaused_ms = now_ms();
+    real(dev, pause_on);
 }
 
 __attribute__((constructor)) static void begin(void) {
@@ -28,33 +100,69 @@ __attribute__((destructor)) static void end(void) {
     const char* path = getenv("SWAP_TIMER_OUT");
     FILE* f = path && getpid() == pid ? fopen(path, "w") : NULL;
     if (!f) return;
-    fprintf(f, "%.1f %ld %ld\n", first_white_ms, presents, missed);
+    fprintf(f, "first_white_ms %.1f\npresents %ld\nmissed %ld\nlongest_gap_ms %.1f\n", first_white_ms, presents,
+            missed, longest_gap_ms);
+    if (unpaused_ms >= 0 && first_white_at >= 0) fprintf(f, "music_after_white_ms %.1f\n", unpaused_ms - first_white_at);
+    for (int i = 0; i < 5; ++i)
+        if (landmark_lag_ms[i] > -1e9) fprintf(f, "lag_%s_ms %.1f\n", landmark_names[i], landmark_lag_ms[i]);
     fclose(f);
 }
 
-void SDL_GL_SwapWindow(void* window) {
-    static void (*real)(void*);
-    static void (*read_pixels)(int, int, int, int, unsigned, unsigned, void*);
-    static void (*drawable_size)(void*, int*, int*);
+typedef void (*read_pixels_fn)(int, int, int, int, unsigned, unsigned, void*);
+
+/* Whether this frame shows the next landmark; looked for only from a second before it is due,
+ * so that nothing earlier in the show can be taken for it. y counts from the top. */
+static int shows_next_landmark(read_pixels_fn read_pixels, int h) {
+    static unsigned char row[1024 * 4];
+    if (next_landmark >= 5 || music_ms(now_ms()) < landmark_due_ms[next_landmark] - 1000) return 0;
+    if (next_landmark < 4) {
+        /* A dark phase: most of a row near the top is its grey (lines may cross it). */
+        const int* grey = dark_grey[next_landmark];
+        read_pixels(0, h - 1 - 10, 1024, 1, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, row);
+        int n = 0;
+        for (int x = 0; x < 1024; ++x)
+            n += abs(row[4 * x] - grey[0]) <= 2 && abs(row[4 * x + 1] - grey[1]) <= 2 && abs(row[4 * x + 2] - grey[2]) <= 2;
+        return n > 700;
+    }
+    /* The credits: black glyph pixels along a row through "PROGRAM: JEX", on white. */
+    read_pixels(306, h - 1 - 320, 192, 1, 0x1908, 0x1401, row);
+    int black = 0;
+    for (int x = 0; x < 192; ++x) black += row[4 * x] < 64 && row[4 * x + 1] < 64 && row[4 * x + 2] < 64;
+    return black > 20;
+}
+
+void SDL_GL_SwapWindow(SDL_Window* window) {
+    static void (*real)(SDL_Window*);
+    static read_pixels_fn read_pixels;
     if (!real) {
-        real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+        real = dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
         void* gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
-        read_pixels = (void (*)(int, int, int, int, unsigned, unsigned, void*))dlsym(gl ? gl : RTLD_DEFAULT, "glReadPixels");
-        drawable_size = (void (*)(void*, int*, int*))dlsym(RTLD_DEFAULT, "SDL_GL_GetDrawableSize");
+        read_pixels = (read_pixels_fn)dlsym(gl ? gl : RTLD_DEFAULT, "glReadPixels");
     }
-    if (first_white_ms < 0 && read_pixels && drawable_size) {
-        int w = 0, h = 0;
+    int w = 0, h = 0, landmark = 0, white = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (read_pixels && first_white_ms < 0) { /* the display's refresh measurement swaps black frames */
         unsigned char px[4] = {0, 0, 0, 0};
-        drawable_size(window, &w, &h);
-        read_pixels(w / 2, h / 2, 1, 1, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, px);
-        if (px[0] == 255 && px[1] == 255 && px[2] == 255) first_white_ms = -2; /* mark: this one */
+        read_pixels(w / 2, h / 2, 1, 1, 0x1908, 0x1401, px);
+        white = px[0] == 255 && px[1] == 255 && px[2] == 255;
     }
+    if (read_pixels && w == 1024 && h == 768) landmark = shows_next_landmark(read_pixels, h);
     real(window);
     const double t = now_ms();
-    if (first_white_ms == -2) first_white_ms = t - start_ms;
-    if (first_white_ms >= 0) {
-        ++presents;
-        if (last_ms >= 0 && t - last_ms > 1.5 * 1000.0 / 60) ++missed;
-        last_ms = t;
+    if (white) {
+        first_white_at = t;
+        first_white_ms = t - start_ms;
     }
+    if (first_white_ms < 0) return;
+    if (landmark) {
+        landmark_lag_ms[next_landmark] = music_ms(t) - landmark_due_ms[next_landmark];
+        ++next_landmark;
+    }
+    ++presents;
+    if (last_ms >= 0) {
+        const double gap = t - last_ms;
+        if (gap > longest_gap_ms) longest_gap_ms = gap;
+        if (gap > 1.5 * 1000.0 / 60) ++missed;
+    }
+    last_ms = t;
 }

@@ -1,5 +1,7 @@
 #include "platform/audio.h"
 
+#include "platform/clock.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -17,7 +19,7 @@ AudioOutput::~AudioOutput() {
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioOutput::play(Sound sound) {
+void AudioOutput::open(Sound sound) {
     if (device_) return;
     sound_ = std::move(sound);
     at_ = 0;
@@ -27,7 +29,7 @@ void AudioOutput::play(Sound sound) {
     want.freq = static_cast<int>(sound_.rate);
     want.format = AUDIO_S16SYS;
     want.channels = static_cast<uint8_t>(sound_.channels);
-    want.samples = 1024;
+    want.samples = buffer_frames;
     want.callback = &AudioOutput::feed;
     want.userdata = this;
     SDL_AudioSpec got{};
@@ -36,10 +38,22 @@ void AudioOutput::play(Sound sound) {
         std::fprintf(stderr, "lightshow: no audio device (%s); the show runs silent\n", SDL_GetError());
         return;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    clock_ = std::make_unique<DeviceClock>(double(sound_.rate), double(got.samples));
+}
+
+void AudioOutput::start() {
+    started_ms_ = clock_ms::monotonic();
+    if (device_) SDL_PauseAudioDevice(device_, 0);
+}
+
+double AudioOutput::heard_ms() {
+    if (started_ms_ < 0) return 0;
+    const double now = clock_ms::monotonic();
+    return clock_ ? clock_->heard_ms(now) : now - started_ms_;
 }
 
 void AudioOutput::feed(void* self, uint8_t* out, int len) {
+    const double asked_ms = clock_ms::monotonic();
     auto& a = *static_cast<AudioOutput*>(self);
     const auto* data = reinterpret_cast<const uint8_t*>(a.sound_.pcm.data());
     const size_t size = a.sound_.pcm.size() * sizeof(int16_t);
@@ -47,4 +61,6 @@ void AudioOutput::feed(void* self, uint8_t* out, int len) {
     std::memcpy(out, data + a.at_, n);
     std::memset(out + n, 0, static_cast<size_t>(len) - n);  // after the end: silence, never a restart
     a.at_ += n;
+    // Silence after the end counts too: the clock runs on to the show's end.
+    a.clock_->took(len / static_cast<int>(sizeof(int16_t) * a.sound_.channels), asked_ms);
 }

@@ -1,6 +1,7 @@
 #include "platform/display.h"
 
 #include "platform/clock.h"
+#include "platform/refresh.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -53,7 +54,7 @@ Display::Display(Batch& batch) : batch_(batch) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw DisplayError(e.what());
     }
-    pacer_ = Pacer(measure_refresh(), clock_ms::monotonic());
+    refresh_ms_ = measure_refresh();
 }
 
 Display::~Display() {
@@ -65,29 +66,33 @@ Display::~Display() {
 
 void Display::hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }
 
-// Swaps a few black frames with vsync requested and times them. Only a display that proves to
-// refresh steadily at 60 Hz paces the show; anything else falls back to the millisecond deadline.
-bool Display::measure_refresh() {
-    if (SDL_GL_SetSwapInterval(1) != 0) return false;
+// Swaps a few frames with vsync requested and times them. A display that proves to refresh
+// steadily has its presents timed to its refreshes; anything else shows each frame at once.
+double Display::measure_refresh() {
+    // The blank target, blitted once: a software driver compiles the blit here, not at the
+    // first frame of the show.
+    show_target();
+    glFinish();
+    if (SDL_GL_SetSwapInterval(1) != 0) return 0;
     constexpr int samples = 10;
     double intervals[samples];
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClearColor(0, 0, 0, 1);
     double last = 0;
     for (int i = -1, unpaced = 0; i < samples; ++i) {
-        glClear(GL_COLOR_BUFFER_BIT);
+        show_target();
         SDL_GL_SwapWindow(window_);
         glFinish();  // the swap has really happened, not just been queued
         const double now = clock_ms::monotonic();
         if (i >= 0) {
             intervals[i] = now - last;
-            if (intervals[i] < 4.0 && ++unpaced == 3) break;  // swaps wait for no refresh at all
+            if (intervals[i] < 2.5 && ++unpaced == 3) break;  // swaps wait for no refresh at all
         }
         last = now;
-        if (i == samples - 1 && judge_refresh(intervals, samples).reliable_60hz) return true;
+        if (i == samples - 1) {
+            if (const double period = steady_refresh_ms(intervals, samples)) return period;
+        }
     }
     SDL_GL_SetSwapInterval(0);
-    return false;
+    return 0;
 }
 
 void Display::show_target() {
@@ -104,15 +109,16 @@ void Display::show_target() {
                       sw == GlRenderer::width ? GL_NEAREST : GL_LINEAR);
 }
 
-void Display::present() {
+void Display::drop() { batch_.start_frame(); }
+
+void Display::render() {
     renderer_->submit(batch_);
     batch_.start_frame();
     show_target();
-    const double earliest = pacer_.earliest_swap();
-    if (clock_ms::monotonic() < earliest) clock_ms::sleep_until(earliest);
-    SDL_GL_SwapWindow(window_);
-    pacer_.presented(clock_ms::monotonic());
+    glFinish();  // the frame's whole cost is spent here, not hidden in the swap
 }
+
+void Display::present() { SDL_GL_SwapWindow(window_); }
 
 int Display::escape_hits() {
     int hits = 0;
@@ -120,8 +126,6 @@ int Display::escape_hits() {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) ++hits;
         // A request to quit or close the window is refused: the show ends only by Escape or by itself.
-        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
-            quit_requested_ = true;
     }
     return hits;
 }

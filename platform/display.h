@@ -4,7 +4,6 @@
 
 #include "platform/batch.h"
 #include "platform/gl_renderer.h"
-#include "platform/pacer.h"
 #include "platform/screen.h"
 
 #include <memory>
@@ -24,20 +23,19 @@ public:
     Display& operator=(const Display&) = delete;
 
     void hide_pointer();
+    void drop() override;
+    void render() override;
     void present() override;
+    double refresh_ms() const override { return refresh_ms_; }
     int escape_hits() override;
 
-    bool vsync() const { return pacer_.vsync(); }
-    bool quit_requested() const { return quit_requested_; }  // recorded, never acted on
-
 private:
-    bool measure_refresh();
+    double measure_refresh();
     void show_target();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
     Batch& batch_;
-    Pacer pacer_{false, 0};
-    bool quit_requested_ = false;
+    double refresh_ms_ = 0;
 };

@@ -1,9 +1,21 @@
-// What the frame loop needs besides drawing: a present and the Escape key.
+// What the show needs of a display besides drawing: turning a drawn frame into pixels, putting
+// it on screen or dropping it unseen, and the Escape key.
 #pragma once
 
 class Screen {
 public:
     virtual ~Screen() = default;
-    virtual void present() = 0;      // shows the frame drawn so far, paced to 60 per second
-    virtual int escape_hits() = 0;   // Escape presses since the previous call; takes in pending events
+    // Forgets the frame drawn since the last render or drop, without spending anything on it.
+    virtual void drop() = 0;
+    // Turns the frame drawn since the last render or drop into pixels, ready to present; the work
+    // is finished when it returns, so its time is the frame's whole cost.
+    virtual void render() = 0;
+    // Puts the rendered frame on screen. Where the display refreshes at a steady rate, it appears
+    // at the next refresh.
+    virtual void present() = 0;
+    // The display's refresh period in ms when a frame shown appears at the next refresh; 0 when
+    // it appears at once.
+    virtual double refresh_ms() const { return 0; }
+    // Escape presses since the previous call; takes in the system's pending events.
+    virtual int escape_hits() = 0;
 };

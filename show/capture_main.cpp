@@ -9,8 +9,7 @@
 #include "platform/sound.h"
 #include "platform/video_pipe.h"
 #include "show/capture_options.h"
-#include "show/frame_loop.h"
-#include "show/opening_flash.h"
+#include "show/show_runner.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,36 +47,29 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// Presents by handing wanted frames to `take`; others are never sent to the GPU, which is exact
-// because every pass begins by clearing the whole target.
+// Renders into the off-screen target; the capture reads it back.
 class CaptureScreen final : public Screen {
 public:
-    CaptureScreen(Batch& b, GlRenderer& r, std::function<bool(long)> wanted, std::function<void(long, std::vector<uint8_t>)> take)
-        : batch_(b), renderer_(r), wanted_(std::move(wanted)), take_(std::move(take)) {}
-    void present() override {
-        if (wanted_(frame_)) {
-            renderer_.submit(batch_);
-            take_(frame_, renderer_.read_rgb());
-        }
+    CaptureScreen(Batch& b, GlRenderer& r) : batch_(b), renderer_(r) {}
+    void drop() override { batch_.start_frame(); }
+    void render() override {
+        renderer_.submit(batch_);
         batch_.start_frame();
-        ++frame_;
     }
+    void present() override {}
     int escape_hits() override { return 0; }
-    long frame() const { return frame_; }
 
 private:
     Batch& batch_;
     GlRenderer& renderer_;
-    std::function<bool(long)> wanted_;
-    std::function<void(long, std::vector<uint8_t>)> take_;
-    long frame_ = 0;
 };
 
 std::vector<uint8_t> scaled(std::vector<uint8_t> rgb, int scale) {
     return scale == 2 ? double_pixels(rgb, W, H) : rgb;
 }
 
-// Renders frames 0..last, giving the wanted ones to `take`; stops early on a signal.
+// Renders frames 0..last, giving the wanted ones to `take`; the others never reach the GPU.
+// Stops early on a signal.
 void render(const CaptureOptions& o, long last, const std::function<bool(long)>& wanted,
             const std::function<void(long, std::vector<uint8_t>)>& take) {
     OffscreenGl gl;
@@ -86,10 +78,17 @@ void render(const CaptureOptions& o, long last, const std::function<bool(long)>&
     Pcg32 rng(o.seed);
     Show show(batch, rng);
     batch.set_blend(Blend::alpha);
-    CaptureScreen screen(batch, renderer, wanted, take);
-    opening_flash(batch, screen);
-    while (screen.frame() <= last && !StopSignals::received())
-        if (run_pass(show, screen)) break;
+    CaptureScreen screen(batch, renderer);
+    ShowRunner runner(show, screen);
+    for (long f = 0; f <= last && !runner.finished() && !StopSignals::received(); ++f) {
+        runner.compose(f);
+        if (!wanted(f)) {
+            screen.drop();
+            continue;
+        }
+        screen.render();
+        take(f, renderer.read_rgb());
+    }
     if (StopSignals::received()) throw std::runtime_error("interrupted");
 }
 

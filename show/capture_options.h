@@ -1,14 +1,13 @@
 // The command line of lightshow-capture.
 #pragma once
 
+#include "show/show_clock.h"
+
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-// The last frame of the show: the two white frames, then the 10212 passes.
-inline constexpr long last_frame = 10213;
 
 struct CaptureOptions {
     uint64_t seed = 20261215;

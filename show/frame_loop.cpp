@@ -6,17 +6,10 @@
 #include "timeline/cue_schedule.h"
 #include "timeline/timeline.h"
 
-bool run_pass(Show& show, Screen& screen) {
+void compose_pass(Show& show) {
     cue_schedule(show);                // clock before the advance
     object_pass(show);
     show.zeit = advanced(show.zeit);
     timeline_steps(show);              // clock after the advance
     draw_credits(show);
-    screen.present();
-    return screen.escape_hits() > 0 || past_end(show.zeit);
-}
-
-void run_frame_loop(Show& show, Screen& screen, bool (*interrupted)()) {
-    while (!run_pass(show, screen) && !(interrupted && interrupted())) {
-    }
 }

@@ -1,10 +1,25 @@
-// The show clock: a 32-bit float of milliseconds, advanced once per pass with the sum rounded to 32 bits.
+// The show clock: a 32-bit float of milliseconds, advanced once per pass with the sum rounded to
+// 32 bits; and the frames that carry the passes to the screen.
 #pragma once
 
+inline constexpr float zeit_start = -200.0f;
 inline constexpr float zeit_step = 16.6666f;
 inline constexpr float zeit_end = 170000.0f;
 
-inline float advanced(float zeit) { return static_cast<float>(static_cast<double>(zeit) + zeit_step); }
+constexpr float advanced(float zeit) { return static_cast<float>(static_cast<double>(zeit) + zeit_step); }
 
 // The show ends after the first pass whose clock is past the end; exactly 170000 is not.
-inline bool past_end(float zeit) { return zeit > zeit_end; }
+constexpr bool past_end(float zeit) { return zeit > zeit_end; }
+
+// Passes in a whole show, counted on the clock itself.
+constexpr long passes_in_show() {
+    long n = 0;
+    for (float z = zeit_start; !past_end(z); z = advanced(z)) ++n;
+    return n;
+}
+
+// Frames: 0 and 1 are the two white flashes, frame f >= 2 shows pass f - 1. Frame f is due on
+// screen f/60 s after the music starts.
+inline constexpr long last_frame = passes_in_show() + 1;
+inline constexpr double frame_ms = 1000.0 / 60;
+constexpr double due_ms(long frame) { return double(frame) * 1000.0 / 60; }

@@ -9,9 +9,9 @@
 #include "platform/resources.h"
 #include "platform/signals.h"
 #include "platform/sound.h"
-#include "show/frame_loop.h"
-#include "show/opening_flash.h"
+#include "show/pacing.h"
 #include "show/show.h"
+#include "show/show_runner.h"
 
 #include <cstdio>
 #include <exception>
@@ -41,11 +41,13 @@ int run_lightshow() try {
     display.hide_pointer();
     rng = Pcg32(clock_ms::wall());
 
-    audio.play(decoding.get());
-
+    audio.open(decoding.get());
     show.loop = LoopVars{};
-    opening_flash(canvas, display);
-    run_frame_loop(show, display, [] { return StopSignals::received() != 0; });
+
+    // The music starts as the first white frame reaches the screen, and the show follows it.
+    ShowRunner runner(show, display);
+    SteadyClock clock;
+    play_to_music(runner, display, clock, audio, [&] { audio.start(); }, [] { return StopSignals::received() != 0; });
     return StopSignals::received() ? 128 + StopSignals::received() : 0;
 } catch (const DisplayError& e) {
     std::fprintf(stderr, "lightshow: %s\n", e.what());

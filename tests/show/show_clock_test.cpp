@@ -1,22 +1,8 @@
-#include "show/frame_loop.h"
 #include "show/show_clock.h"
-#include "tests/support/recording_canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-namespace {
-
-// Counts presents; presses Escape on the given present.
-struct FakeScreen final : Screen {
-    int presents = 0;
-    int escape_on = -1, escape_presses = 1;
-    void present() override { ++presents; }
-    int escape_hits() override { return presents == escape_on ? escape_presses : 0; }
-};
-
-}  // namespace
 
 TEST(ShowClock, AdvancesInThirtyTwoBitSteps) {
     struct Case {
@@ -44,15 +30,8 @@ TEST(ShowClock, EndTestIsStrictlyGreaterThan) {
     EXPECT_TRUE(past_end(std::nextafter(170000.0f, 1e9f)));
 }
 
-TEST(FrameLoop, EscapeEndsAfterTheCurrentPassIsPresented) {
-    for (int presses : {1, 3}) {
-        RecordingCanvas canvas;
-        Pcg32 rng(1);
-        Show show(canvas, rng);
-        FakeScreen screen;
-        screen.escape_on = 5;
-        screen.escape_presses = presses;
-        run_frame_loop(show, screen);
-        EXPECT_EQ(screen.presents, 5);
-    }
+TEST(ShowClock, TheShowIsTenThousandTwoHundredTwelvePassesOnTwoWhiteFrames) {
+    EXPECT_EQ(passes_in_show(), 10212);
+    EXPECT_EQ(last_frame, 10213);
+    EXPECT_NEAR(due_ms(last_frame), 170216.67, 0.01);
 }

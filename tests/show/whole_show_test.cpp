@@ -3,7 +3,7 @@
 #include "effects/tb.h"
 #include "effects/tbb.h"
 #include "effects/tl.h"
-#include "show/frame_loop.h"
+#include "show/show_runner.h"
 #include "show/show_clock.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +84,9 @@ struct LoggingScreen final : Screen {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     LoggingScreen(LoggingCanvas& c, Show& s) : canvas(c), show(s) {}
 
-    void present() override {
+    void drop() override { ADD_FAILURE() << "a frame dropped with every frame asked for"; }
+    void present() override {}
+    void render() override {
         const auto now = std::chrono::steady_clock::now();
         heaviest_ms = std::max(heaviest_ms, std::chrono::duration<double, std::milli>(now - started).count());
         PassLog& p = canvas.passes.back();
@@ -111,9 +113,16 @@ protected:
         canvas.show = &show;
         static LoggingScreen screen(canvas, show);
         const auto t0 = std::chrono::steady_clock::now();
-        run_frame_loop(show, screen);
+        ShowRunner runner(show, screen);
+        run_every_frame(runner, screen);
         const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         canvas.passes.pop_back();  // the one begun after the last present
+        // The two white frames before the first pass.
+        for (int flash = 0; flash < 2; ++flash) {
+            EXPECT_EQ(canvas.passes.front().clear, 255);
+            EXPECT_EQ(canvas.passes.front().pass_draws + canvas.passes.front().later_rects, 0);
+            canvas.passes.erase(canvas.passes.begin());
+        }
         log_ = &canvas.passes;
         end_zeit_ = show.zeit;
         std::printf("whole show: %zu passes in %.2f s; at most %zu live objects; heaviest pass %.3f ms\n",

@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
-# One whole show in real time under Xvfb: it ends by itself with status 0 after the two white
-# frames and its 10212 passes, that is 10214 presents, never faster than 60 per second.
+# One whole show in real time under Xvfb, with a busy loop on every core beside it: it ends by
+# itself with status 0, and the dark phases and the credits appear within two frames of their
+# places in the music, measured against the audio callbacks' own clock (SDL's dummy driver).
 set -euo pipefail
 prog=$1
 src=$(cd "$(dirname "$0")/../.." && pwd)
 source "$src/tests/support/xvfb.sh"
 start_xvfb 1024x768
-cc -shared -fPIC -O2 -o "$work/swap_timer.so" "$src/bench/swap_timer.c" -ldl
+cc -shared -fPIC -O2 $(sdl2-config --cflags) -o "$work/swap_timer.so" "$src/bench/swap_timer.c" -ldl -lpthread
 
-start=$(date +%s.%N)
+busy=()
+for _ in $(seq "$(nproc)"); do (while :; do :; done) & busy+=($!); done
+stop_busy() { kill "${busy[@]}" 2>/dev/null || true; wait "${busy[@]}" 2>/dev/null || true; }
+trap 'stop_busy; cleanup' EXIT
+
 SWAP_TIMER_OUT="$work/presents" env LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$prog" 2>"$work/stderr" &
 prog_pid=$!
 wait_exit "$prog_pid" 300
 prog_pid=""
-elapsed=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
+stop_busy
 [[ $status == 0 ]] || fail "the show ended with status $status: $(cat "$work/stderr")"
-read -r first_white presents missed <"$work/presents"
-echo "whole show: $elapsed s, $presents presents from the first white frame, $missed missed their deadline"
-[[ $presents == 10214 ]] || fail "$presents presents instead of 10214"
-awk -v e="$elapsed" 'BEGIN { exit !(e >= 170.2) }' || fail "the show ran faster than 60 frames per second ($elapsed s)"
+cat "$work/presents"
+two_frames=33.4
+for landmark in dark1 dark2 dark3 dark4 credits; do
+  lag=$(awk -v k="lag_${landmark}_ms" '$1 == k { print $2 }' "$work/presents")
+  [[ -n $lag ]] || fail "$landmark never appeared"
+  awk -v l="$lag" -v m="$two_frames" 'BEGIN { exit !(l >= -2 && l <= m) }' ||
+    fail "$landmark appeared $lag ms after its place in the music (allowed: 0 to $two_frames)"
+done
+presents=$(awk '$1 == "presents" { print $2 }' "$work/presents")
+(( presents <= 10214 )) || fail "$presents presents: more than one per frame"
 echo "1 passed, 0 failed"

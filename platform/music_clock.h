@@ -1,0 +1,55 @@
+// Where the music stands as the listener hears it.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+class MusicClock {
+public:
+    virtual ~MusicClock() = default;
+    // Milliseconds of the music heard so far: 0 until it starts, never decreasing.
+    virtual double heard_ms() = 0;
+};
+
+// The music's clock read from an audio device that asks for samples by callback: the samples
+// handed to it, less what its buffer still holds, run on between two callbacks at the pace the
+// device has kept over its last second or so (a device's crystal is not the steady clock's).
+// It never runs backwards nor past the samples handed over (a device that stops asking stops
+// the clock), and it corrects small errors smoothly, so the callbacks' jitter does not reach
+// the picture.
+class DeviceClock {
+public:
+    // `rate`: frames per second; `held`: frames the device holds between taking a frame and
+    // playing it.
+    DeviceClock(double rate, double held) : rate_(rate), held_(held) {}
+
+    // From the audio thread: the device has taken `frames` more at `at_ms` on the steady clock.
+    void took(int64_t frames, double at_ms);
+    // From one other thread: ms of music heard at `now_ms` on the steady clock.
+    double heard_ms(double now_ms);
+
+    static constexpr double settle_ms = 50;  // time constant of the smoothing
+    static constexpr double snap_ms = 100;   // a larger error is not smoothed but taken at once
+
+private:
+    struct Callback {
+        int64_t after = 0;  // frames handed over up to and with this callback
+        double at_ms = 0;
+    };
+    struct Taken {
+        int64_t before = 0;  // frames handed over before the last callback
+        Callback last, oldest;
+        bool any = false, paced = false;
+    };
+    double pace(const Taken& t) const;  // music ms per steady ms
+
+    static constexpr int window = 128;  // callbacks over which the pace is measured
+
+    const double rate_, held_;
+    std::mutex mutex_;
+    Callback recent_[window];
+    int64_t calls_ = 0;
+    // The reading thread's own: the last value given and when.
+    double value_ = 0, last_ms_ = 0;
+    bool started_ = false, held_back_ = false;
+};

@@ -1,0 +1,27 @@
+// The live show, paced by the music: before each present the show is brought to the frame due
+// when that present reaches the screen. The music's clock is the master: a late present skips
+// frames instead of falling behind, and no frame is shown before its time.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/music_clock.h"
+#include "platform/screen.h"
+#include "show/show_runner.h"
+
+#include <functional>
+#include <optional>
+
+enum class Ending { finished, escape, interrupted };
+
+// Presents the first white frame and starts the music with `start_music`, then follows the
+// music's clock to the show's end, an Escape press or `interrupted()`.
+Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, MusicClock& music,
+                     const std::function<void()>& start_music, const std::function<bool()>& interrupted);
+
+// The frame to show when the music stands at `music_ms`, `shown` being on screen: the latest
+// one due, except that the next one is kept while the one after it is less than `hold_ms` past
+// its time. Without that margin a display refreshing close to 60 Hz would alternate skipped and
+// repeated frames for as long as its refreshes and the frames' times lie within the clocks'
+// jitter of each other; with it the show skips once and stays within a frame and `hold_ms`.
+long frame_to_show(double music_ms, long shown);
+inline constexpr double hold_ms = 1;
