@@ -21,7 +21,7 @@ for run in 1 2 3; do
        "music unpaused $(value "$work/run$run" music_after_white_ms) ms after it"
 done
 
-printf '%-12s %8s %8s %8s %8s %8s %12s %14s\n' "busy loops" dark1 dark2 dark3 dark4 credits "not shown" "longest gap"
+printf '%-12s %8s %8s %8s %8s %8s %12s %14s %12s\n' "busy loops" dark1 dark2 dark3 dark4 credits "not shown" "longest gap" "music pace"
 for load in "${loads[@]}"; do
   busy=()
   for _ in $(seq "$load"); do (while :; do :; done) & busy+=($!); done
@@ -29,9 +29,9 @@ for load in "${loads[@]}"; do
   LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$build/lightshow"
   [[ ${#busy[@]} -gt 0 ]] && { kill "${busy[@]}"; wait "${busy[@]}" 2>/dev/null || true; }
   f=$work/show$load
-  printf '%-12s %8s %8s %8s %8s %8s %12s %11s ms\n' "$load" "$(value "$f" lag_dark1_ms)" "$(value "$f" lag_dark2_ms)" \
+  printf '%-12s %8s %8s %8s %8s %8s %12s %11s ms %12s\n' "$load" "$(value "$f" lag_dark1_ms)" "$(value "$f" lag_dark2_ms)" \
     "$(value "$f" lag_dark3_ms)" "$(value "$f" lag_dark4_ms)" "$(value "$f" lag_credits_ms)" \
-    "$((10214 - $(value "$f" presents)))" "$(value "$f" longest_gap_ms)"
+    "$((10214 - $(value "$f" presents)))" "$(value "$f" longest_gap_ms)" "$(value "$f" device_pace)"
 done
-echo "(lags in ms of the music, by the audio callbacks' clock; SDL's dummy driver at 512 frames runs 4.4 % fast,"
-echo " so about 430 frames are not shown even on an idle machine)"
+echo "(lags: ms of the music, by the audio callbacks' clock; music pace: ms of music per ms of the clock, which"
+echo " SDL's dummy driver, sleeping in whole milliseconds, keeps only roughly: a faster pace skips frames)"

@@ -18,7 +18,7 @@
 #include <time.h>
 #include <unistd.h>
 
-static double start_ms, first_white_ms = -1, first_white_at = -1, last_ms = -1, longest_gap_ms, unpaused_ms = -1;
+static double start_ms, first_white_ms = -1, first_white_at = -1, last_ms = -1, longest_gap_ms, longest_gap_at, unpaused_ms = -1;
 static long presents, missed;
 static int pid; /* only the process that loaded us first, not a forked child */
 
@@ -100,9 +100,11 @@ __attribute__((destructor)) static void end(void) {
     const char* path = getenv("SWAP_TIMER_OUT");
     FILE* f = path && getpid() == pid ? fopen(path, "w") : NULL;
     if (!f) return;
-    fprintf(f, "first_white_ms %.1f\npresents %ld\nmissed %ld\nlongest_gap_ms %.1f\n", first_white_ms, presents,
-            missed, longest_gap_ms);
+    fprintf(f, "first_white_ms %.1f\npresents %ld\nmissed %ld\nlongest_gap_ms %.1f\nlongest_gap_at_ms %.0f\n",
+            first_white_ms, presents, missed, longest_gap_ms, longest_gap_at);
     if (unpaused_ms >= 0 && first_white_at >= 0) fprintf(f, "music_after_white_ms %.1f\n", unpaused_ms - first_white_at);
+    /* Music per second of the clock: SDL's dummy driver sleeps in whole milliseconds. */
+    if (unpaused_ms >= 0 && callback_ms > unpaused_ms) fprintf(f, "device_pace %.4f\n", music_ms(callback_ms) / (callback_ms - unpaused_ms));
     for (int i = 0; i < 5; ++i)
         if (landmark_lag_ms[i] > -1e9) fprintf(f, "lag_%s_ms %.1f\n", landmark_names[i], landmark_lag_ms[i]);
     fclose(f);
@@ -161,7 +163,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
     ++presents;
     if (last_ms >= 0) {
         const double gap = t - last_ms;
-        if (gap > longest_gap_ms) longest_gap_ms = gap;
+        if (gap > longest_gap_ms) longest_gap_ms = gap, longest_gap_at = music_ms(t);
         if (gap > 1.5 * 1000.0 / 60) ++missed;
     }
     last_ms = t;

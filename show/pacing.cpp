@@ -102,8 +102,8 @@ private:
         return std::nullopt;
     }
 
-    static constexpr double max_cost_ms = 2 * frame_ms;
-    static constexpr double return_latency_ms = 0.5;  // a one-off stall must not delay every frame after it
+    static constexpr double max_cost_ms = 2 * frame_ms;  // a one-off stall must not delay every frame after it
+    static constexpr double return_latency_ms = 0.5;
 
     ShowRunner& runner_;
     Screen& screen_;
