@@ -4,7 +4,6 @@
 #include "platform/refresh.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,10 +30,15 @@ Display::Display(Batch& batch) : batch_(batch) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
     // Full screen on the desktop's own mode: the physical mode is never switched, so nothing
-    // can be left behind in a changed mode however the process ends.
-    window_ = SDL_CreateWindow("lightshow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GlRenderer::width,
-                               GlRenderer::height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+    // can be left behind in a changed mode however the process ends. The window is made to cover
+    // the display even before the request is answered: where no window manager answers it (a
+    // bare X session, a kiosk) it would otherwise keep a smaller size and crop the picture.
+    SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GlRenderer::width, GlRenderer::height};
+    if (SDL_GetDisplayBounds(0, &screen) != 0)
+        screen = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GlRenderer::width, GlRenderer::height};
+    window_ = SDL_CreateWindow("lightshow", screen.x, screen.y, screen.w, screen.h,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
+                                   SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw DisplayError(sdl_error("cannot open the display window"));
@@ -72,7 +76,7 @@ double Display::measure_refresh() {
     // The blank target, blitted once: a software driver compiles the blit here, not at the
     // first frame of the show.
     show_target();
-    glFinish();
+    renderer_->finish();
     if (SDL_GL_SetSwapInterval(1) != 0) return 0;
     constexpr int samples = 10;
     double intervals[samples];
@@ -80,7 +84,7 @@ double Display::measure_refresh() {
     for (int i = -1, unpaced = 0; i < samples; ++i) {
         show_target();
         SDL_GL_SwapWindow(window_);
-        glFinish();  // the swap has really happened, not just been queued
+        renderer_->finish();  // the swap has really happened, not just been queued
         const double now = clock_ms::monotonic();
         if (i >= 0) {
             intervals[i] = now - last;
@@ -97,16 +101,8 @@ double Display::measure_refresh() {
 
 void Display::show_target() {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);  // pixels, not window units: right on HiDPI
-    const int sw = std::min(w, h * 4 / 3), sh = sw * 3 / 4;
-    const int x = (w - sw) / 2, y = (h - sh) / 2;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, renderer_->target_framebuffer());
-    glBlitFramebuffer(0, 0, GlRenderer::width, GlRenderer::height, x, y, x + sw, y + sh, GL_COLOR_BUFFER_BIT,
-                      sw == GlRenderer::width ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_GetDrawableSize(window_, &w, &h);  // pixels, not window units: right on HiDPI; followed as it changes
+    renderer_->draw_to_window(w, h);
 }
 
 void Display::drop() { batch_.start_frame(); }
@@ -115,7 +111,7 @@ void Display::render() {
     renderer_->submit(batch_);
     batch_.start_frame();
     show_target();
-    glFinish();  // the frame's whole cost is spent here, not hidden in the swap
+    renderer_->finish();  // the frame's whole cost is spent here, not hidden in the swap
 }
 
 void Display::present() { SDL_GL_SwapWindow(window_); }

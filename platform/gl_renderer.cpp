@@ -1,5 +1,7 @@
 #include "platform/gl_renderer.h"
 
+#include "platform/letterbox.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -41,6 +43,32 @@ void main() {
 }
 )";
 
+// The picture in the window: one triangle over the viewport, sampled with the sharp-bilinear rule.
+const char* const window_vertex_src = R"(#version 330 core
+void main() {
+    vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const window_src = R"(#version 330 core
+out vec4 frag;
+uniform sampler2D picture;  // filtered linearly
+uniform vec2 origin;        // the picture's lower left corner in window pixels
+uniform float scale;        // window pixels per picture pixel
+void main() {
+    vec2 at = (gl_FragCoord.xy - origin) / scale;  // in picture pixels
+    if (scale >= 1.0) {
+        // The sample point moves to the centre of the picture pixel it falls in, except within
+        // half a window pixel of that pixel's edge, where it slides across to the neighbour.
+        vec2 from_centre = fract(at) - 0.5;
+        float core = 0.5 - 0.5 / scale;
+        at = floor(at) + 0.5 + (from_centre - clamp(from_centre, -core, core)) * scale;
+    }
+    frag = texture(picture, at / vec2(textureSize(picture, 0)));
+}
+)";
+
 unsigned compile(GLenum kind, const char* src) {
     const unsigned s = glCreateShader(kind);
     glShaderSource(s, 1, &src, nullptr);
@@ -56,8 +84,8 @@ unsigned compile(GLenum kind, const char* src) {
     return s;
 }
 
-unsigned link(const char* fragment_src) {
-    const unsigned vs = compile(GL_VERTEX_SHADER, vertex_src), fs = compile(GL_FRAGMENT_SHADER, fragment_src);
+unsigned link(const char* fragment_src, const char* vertex = vertex_src) {
+    const unsigned vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment_src);
     const unsigned program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
@@ -68,25 +96,34 @@ unsigned link(const char* fragment_src) {
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) throw std::runtime_error("shader program does not link");
     glUseProgram(program);
-    glUniform2f(glGetUniformLocation(program, "atlas_size"), FontAtlas::width, FontAtlas::height);
+    if (const GLint atlas = glGetUniformLocation(program, "atlas_size"); atlas >= 0)
+        glUniform2f(atlas, FontAtlas::width, FontAtlas::height);
     if (const GLint font = glGetUniformLocation(program, "font"); font >= 0) glUniform1i(font, 0);
+    if (const GLint picture = glGetUniformLocation(program, "picture"); picture >= 0) glUniform1i(picture, 1);
     return program;
 }
 
 }  // namespace
 
 GlRenderer::GlRenderer() {
-    glGenRenderbuffers(1, &colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB565, width, height);
+    // The picture: a 16-bit texture drawn into, and sampled (unit 1) when shown in the window.
+    glGenTextures(1, &picture_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, picture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, width, height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture_, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw std::runtime_error("cannot render to a 16-bit RGB565 target");
 
     solid_ = link(solid_src);
     glyph_ = link(glyph_src);
+    window_ = link(window_src, window_vertex_src);
 
     const std::vector<uint8_t> texels = FontAtlas::texels();
     glGenTextures(1, &font_);
@@ -99,6 +136,7 @@ GlRenderer::GlRenderer() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+    glGenVertexArrays(1, &window_vao_);  // the window pass reads no vertex data
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -143,11 +181,13 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &ebo_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
+    glDeleteVertexArrays(1, &window_vao_);
     glDeleteTextures(1, &font_);
+    glDeleteProgram(window_);
     glDeleteProgram(glyph_);
     glDeleteProgram(solid_);
     glDeleteFramebuffers(1, &fbo_);
-    glDeleteRenderbuffers(1, &colour_);
+    glDeleteTextures(1, &picture_);
 }
 
 void GlRenderer::grow_indices(size_t quads) {
@@ -189,6 +229,23 @@ void GlRenderer::submit(const Batch& batch) {
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.first_quad) * 6 * sizeof(uint32_t)));
     }
 }
+
+void GlRenderer::draw_to_window(int window_width, int window_height, unsigned framebuffer) {
+    const Letterbox box = letterbox(window_width, window_height, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, window_width, window_height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(box.x, box.y, box.width, box.height);
+    glDisable(GL_BLEND);
+    glUseProgram(window_);
+    glUniform2f(glGetUniformLocation(window_, "origin"), float(box.x), float(box.y));
+    glUniform1f(glGetUniformLocation(window_, "scale"), float(box.scale));
+    glBindVertexArray(window_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::finish() { glFinish(); }
 
 std::vector<uint8_t> GlRenderer::read_rgb() const {
     std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 3);

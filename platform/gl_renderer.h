@@ -18,7 +18,15 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     void submit(const Batch& batch);
-    unsigned target_framebuffer() const { return fbo_; }
+    // Draws the picture into the window's framebuffer of `width` x `height` pixels, in the largest
+    // 4:3 area, centred between black bars, with hard pixel edges: at a whole-number scale every
+    // picture pixel becomes an exact block; at another scale above 1 each keeps a solid core and
+    // only the window pixel straddling its edge blends ("sharp bilinear"); below 1 the picture is
+    // filtered linearly.
+    // `framebuffer` 0 is the window's own; tests pass one that stands in for it.
+    void draw_to_window(int width, int height, unsigned framebuffer = 0);
+    // Waits until the GL has done everything asked of it.
+    void finish();
     // Reads back the target as 8-bit RGB, top row first.
     std::vector<uint8_t> read_rgb() const;
 
@@ -26,7 +34,7 @@ private:
     void grow_indices(size_t quads);
     void warm_up();
 
-    unsigned fbo_ = 0, colour_ = 0;
-    unsigned solid_ = 0, glyph_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
+    unsigned fbo_ = 0, picture_ = 0;
+    unsigned solid_ = 0, glyph_ = 0, window_ = 0, vao_ = 0, window_vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
     size_t index_quads_ = 0;
 };

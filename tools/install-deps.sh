@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev libvorbis-dev libogg-dev libepoxy-dev libx11-dev libgl1-mesa-dri xfonts-base
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-xserver-utils imagemagick vorbis-tools ffmpeg sox
+  xvfb xauth xdotool x11-xserver-utils imagemagick vorbis-tools ffmpeg sox openbox x11-utils
 )
 
 missing=()

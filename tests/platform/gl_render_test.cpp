@@ -2,10 +2,12 @@
 // 1024x768 RGB565 target.
 #include "platform/batch.h"
 #include "platform/gl_renderer.h"
+#include "platform/letterbox.h"
 #include "platform/offscreen_gl.h"
 
 #include "font8x16.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -184,5 +186,85 @@ TEST_F(GlRender, GlyphsAtScaleTwoHaveHardPixelEdges) {
                 const Rgb8 p = at(306 + c * 16 + x, 228 + y);
                 ASSERT_EQ(p.r, set ? 0 : 255) << "glyph " << c << " at " << x << "," << y;  // pure black or white
             }
+    }
+}
+
+namespace {
+
+// A window-sized framebuffer standing in for the window, read back bottom row first.
+std::vector<uint8_t> draw_to_window(GlRenderer& renderer, int w, int h) {
+    unsigned fbo = 0, colour = 0;
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    renderer.draw_to_window(w, h, fbo);
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colour);
+    return out;
+}
+
+}  // namespace
+
+// The picture in windows of several sizes: exactly black bars, and hard pixel edges. A window
+// pixel that lies wholly inside one picture pixel has that pixel's exact colour (so at 2x every
+// picture pixel is an exact 2x2 block); one that straddles an edge lies between its neighbours.
+// Plain linear filtering would blend pixels near every edge.
+TEST_F(GlRender, ThePictureInAWindowKeepsHardPixelEdges) {
+    batch.set_clear_colour(255, 255, 255);
+    batch.clear();
+    batch.set_colour(0, 0, 0);
+    batch.line(300, 100, 300, 600);  // 1-pixel lines, both ways
+    batch.line(100, 200, 900, 200);
+    batch.set_colour(90, 120, 200);
+    batch.fill_rect(501, 401, 3, 2);
+    batch.set_colour(0, 0, 0);
+    batch.set_scale(2, 2);
+    batch.text("PROGRAM: JEX", 306, 304);
+    render();
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{1920, 1080}, Size{2048, 1536}, Size{1024, 768}, Size{1600, 900}, Size{1280, 1024}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        const std::vector<uint8_t> window = draw_to_window(*renderer_, size.w, size.h);
+        const Letterbox box = letterbox(size.w, size.h, GlRenderer::width, GlRenderer::height);
+        int exact = 0, between = 0, wrong = 0, bars = 0;
+        for (int y = 0; y < size.h; ++y) {
+            for (int x = 0; x < size.w; ++x) {
+                const uint8_t* p = &window[(static_cast<size_t>(y) * size.w + x) * 4];
+                const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+                if (!inside) {
+                    bars += p[0] || p[1] || p[2];
+                    continue;
+                }
+                // The picture pixels this window pixel covers (rows counted from the bottom, as GL does).
+                const double x0 = (x - box.x) / box.scale, x1 = (x + 1 - box.x) / box.scale;
+                const double y0 = (y - box.y) / box.scale, y1 = (y + 1 - box.y) / box.scale;
+                const int first_col = int(x0), last_col = std::min(int(std::ceil(x1)) - 1, GlRenderer::width - 1);
+                const int first_row = int(y0), last_row = std::min(int(std::ceil(y1)) - 1, GlRenderer::height - 1);
+                for (int c = 0; c < 3; ++c) {
+                    int low = 255, high = 0;
+                    for (int row = first_row; row <= last_row; ++row)
+                        for (int col = first_col; col <= last_col; ++col) {
+                            const int v = pixels[(static_cast<size_t>(GlRenderer::height - 1 - row) * GlRenderer::width + col) * 3 + c];
+                            low = std::min(low, v), high = std::max(high, v);
+                        }
+                    if (p[c] < low - 1 || p[c] > high + 1) ++wrong;
+                }
+                (first_col == last_col && first_row == last_row ? exact : between)++;
+            }
+        }
+        EXPECT_EQ(bars, 0) << "bars not black";
+        EXPECT_EQ(wrong, 0) << "channels outside the picture pixels they cover (" << exact << " inside one, "
+                            << between << " across an edge)";
+        if (box.scale == 2) {
+            EXPECT_EQ(between, 0);
+        }
     }
 }

@@ -9,8 +9,6 @@ start_xvfb 1600x900
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$prog" 2>"$work/stderr" &
 prog_pid=$!
 wid=$(wait_for_window)
-# Xvfb has no window manager to make the window full screen; size it as one would.
-xdotool windowmove "$wid" 0 0 windowsize "$wid" 1600 900
 sleep 1
 
 import -window root "$work/shot.png"
