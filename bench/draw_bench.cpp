@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+using namespace lightshow;
+
 namespace {
 
 void heavy_frame(Batch& b) {

@@ -4,5 +4,9 @@
 
 #include <cstdint>
 
+namespace lightshow {
+
 inline float f32(double v) { return static_cast<float>(v); }
 inline uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xff); }
+
+}  // namespace lightshow

@@ -1,6 +1,9 @@
 #include "effects/object_list.h"
 
 #include <algorithm>
+#include <cassert>
+
+namespace lightshow {
 
 void ObjectList::remove(const typ* object) {
     if (cursor_ != no_cursor && items_[cursor_].get() == object) {
@@ -18,6 +21,7 @@ void ObjectList::remove(const typ* object) {
 }
 
 void ObjectList::remove_all() {
+    assert(cursor_ == no_cursor && "the list is emptied between passes, never during one");
     items_.clear();
     holes_ = 0;
 }
@@ -38,3 +42,5 @@ void ObjectList::pass(Show& show) {
         holes_ = 0;
     }
 }
+
+}  // namespace lightshow

@@ -3,14 +3,18 @@
 
 #include "effects/typ.h"
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <vector>
+
+namespace lightshow {
 
 class ObjectList {
 public:
     template <class Kind>
     Kind& append(std::unique_ptr<Kind> object) {
+        assert(cursor_ == no_cursor && "no object is made while the pass runs over the list");
         Kind& ref = *object;
         items_.push_back(std::move(object));
         return ref;
@@ -34,3 +38,5 @@ private:
     bool cursor_removed_ = false;
     size_t holes_ = 0;           // elements removed during the running pass, erased when it ends
 };
+
+}  // namespace lightshow

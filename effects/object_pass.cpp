@@ -2,7 +2,11 @@
 
 #include "show/show.h"
 
+namespace lightshow {
+
 void object_pass(Show& show) {
     show.canvas.clear();
     show.list.pass(show);
 }
+
+}  // namespace lightshow

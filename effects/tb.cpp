@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace lightshow {
+
 namespace {
 
 float random_rotation(Random& rng) {
@@ -49,3 +51,5 @@ void tb::update(Show& show) {
     alpha = f32(double(alpha) - minus);
     if (alpha < 0.01f) show.list.remove(this);
 }
+
+}  // namespace lightshow

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace lightshow {
+
 class tb final : public typ {
 public:
     static tb& Create(Show& show, float x, float y, int32_t farbe, int32_t xfakt, int32_t yfakt);
@@ -22,3 +24,5 @@ public:
     float rotation;
     int32_t xfakt = 0, yfakt = 0;
 };
+
+}  // namespace lightshow

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace lightshow {
+
 tbb::tbb(Show& show)
     : grun(static_cast<int32_t>(show.rng.U(255))),
       blau(static_cast<int32_t>(show.rng.U(255))),
@@ -31,3 +33,5 @@ void tbb::update(Show& show) {
     if (scale < 1.0f) scale = f32(double(scale) + minus / 2.5);
     if (alpha < 1.0f) alpha = f32(double(alpha) + minus / 3.0);
 }
+
+}  // namespace lightshow

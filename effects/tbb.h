@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace lightshow {
+
 class tbb final : public typ {
 public:
     static tbb& Create(Show& show, float x, float y);
@@ -19,3 +21,5 @@ public:
     float scale = 0, alpha = 0;
     float minus;
 };
+
+}  // namespace lightshow

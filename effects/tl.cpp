@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace lightshow {
+
 tl::tl(Show& show) : phi1(f32(show.rng.U(360))), phi2(f32(double(phi1) - 100)) {}
 
 tl& tl::Create(Show& show, float x, float y, int32_t r, int32_t g, int32_t b, float wplus) {
@@ -43,3 +45,5 @@ void tl::update(Show& show) {
     alpha = f32(double(alpha) - 0.015f);
     if (alpha < 0.01f) show.list.remove(this);
 }
+
+}  // namespace lightshow

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace lightshow {
+
 class tl final : public typ {
 public:
     static tl& Create(Show& show, float x, float y, int32_t red, int32_t green, int32_t blue, float wplus);
@@ -24,3 +26,5 @@ public:
     uint8_t red = 0, green = 0, blue = 0;
     float w = 1;
 };
+
+}  // namespace lightshow

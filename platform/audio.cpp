@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+namespace lightshow {
+
 AudioOutput::AudioOutput() {
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!subsystem_) std::fprintf(stderr, "lightshow: no audio (%s); the show runs silent\n", SDL_GetError());
@@ -64,3 +66,5 @@ void AudioOutput::feed(void* self, uint8_t* out, int len) {
     // Silence after the end counts too: the clock runs on to the show's end.
     a.clock_->took(len / static_cast<int>(sizeof(int16_t) * a.sound_.channels), asked_ms);
 }
+
+}  // namespace lightshow

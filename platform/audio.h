@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace lightshow {
+
 class AudioOutput final : public MusicClock {
 public:
     AudioOutput();  // never throws: without a device the show runs silent, with one warning on stderr
@@ -37,3 +39,5 @@ private:
     std::unique_ptr<DeviceClock> clock_;
     double started_ms_ = -1;
 };
+
+}  // namespace lightshow

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace lightshow {
+
 uint8_t clamp_channel(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
 uint8_t alpha_byte(double alpha) {
@@ -117,3 +119,5 @@ void Batch::text(std::string_view s, double x, double y) {
         pen += 8;
     }
 }
+
+}  // namespace lightshow

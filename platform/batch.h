@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace lightshow {
+
 struct Vertex {
     float x, y;  // target pixels, origin top-left
     float u, v;  // font atlas texels
@@ -63,3 +65,5 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<Command> commands_;
 };
+
+}  // namespace lightshow

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace lightshow {
+
 enum class Blend : int {
     alpha = 3,  // source * alpha + destination * (1 - alpha)
     light = 4,  // source * alpha + destination
@@ -26,3 +28,5 @@ public:
     virtual void line(double x1, double y1, double x2, double y2) = 0;
     virtual void text(std::string_view s, double x, double y) = 0;
 };
+
+}  // namespace lightshow

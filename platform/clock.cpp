@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+namespace lightshow {
+
 namespace clock_ms {
 
 uint64_t wall() {
@@ -22,3 +24,5 @@ void sleep_until(double monotonic_ms) {
 }
 
 }  // namespace clock_ms
+
+}  // namespace lightshow

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace lightshow {
+
 namespace clock_ms {
 uint64_t wall();         // milliseconds since the Unix epoch: differs from run to run
 double monotonic();      // milliseconds on a steady clock, sub-millisecond resolution
@@ -22,3 +24,5 @@ public:
     double now_ms() override { return clock_ms::monotonic(); }
     void sleep_until(double ms) override { clock_ms::sleep_until(ms); }
 };
+
+}  // namespace lightshow

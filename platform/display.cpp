@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace lightshow {
+
 namespace {
 
 std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
@@ -125,3 +127,5 @@ int Display::escape_hits() {
     }
     return hits;
 }
+
+}  // namespace lightshow

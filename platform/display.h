@@ -11,6 +11,8 @@
 
 struct SDL_Window;
 
+namespace lightshow {
+
 struct DisplayError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -39,3 +41,5 @@ private:
     Batch& batch_;
     double refresh_ms_ = 0;
 };
+
+}  // namespace lightshow

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace lightshow {
+
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
@@ -23,3 +25,5 @@ struct DrawState {
 
 uint8_t clamp_channel(int v);
 uint8_t alpha_byte(double alpha);
+
+}  // namespace lightshow

@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+
+namespace lightshow {
 
 namespace {
 
@@ -94,13 +98,29 @@ unsigned link(const char* fragment_src, const char* vertex = vertex_src) {
     glDeleteShader(fs);
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) throw std::runtime_error("shader program does not link");
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        glDeleteProgram(program);
+        throw std::runtime_error(std::string("shader program does not link: ") + log);
+    }
     glUseProgram(program);
     if (const GLint atlas = glGetUniformLocation(program, "atlas_size"); atlas >= 0)
         glUniform2f(atlas, FontAtlas::width, FontAtlas::height);
     if (const GLint font = glGetUniformLocation(program, "font"); font >= 0) glUniform1i(font, 0);
     if (const GLint picture = glGetUniformLocation(program, "picture"); picture >= 0) glUniform1i(picture, 1);
     return program;
+}
+
+// A developer's check, in debug and sanitizer builds only: any GL error ends the program at the
+// frame that made it, naming it.
+void check_gl([[maybe_unused]] const char* where) {
+#ifndef NDEBUG
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        std::fprintf(stderr, "lightshow: GL error 0x%04x in %s\n", error, where);
+        std::abort();
+    }
+#endif
 }
 
 }  // namespace
@@ -228,6 +248,7 @@ void GlRenderer::submit(const Batch& batch) {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.quads * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.first_quad) * 6 * sizeof(uint32_t)));
     }
+    check_gl("the frame's drawing");
 }
 
 void GlRenderer::draw_to_window(int window_width, int window_height, unsigned framebuffer) {
@@ -243,6 +264,7 @@ void GlRenderer::draw_to_window(int window_width, int window_height, unsigned fr
     glUniform1f(glGetUniformLocation(window_, "scale"), float(box.scale));
     glBindVertexArray(window_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    check_gl("the picture's way to the window");
 }
 
 void GlRenderer::finish() { glFinish(); }
@@ -258,3 +280,5 @@ std::vector<uint8_t> GlRenderer::read_rgb() const {
     for (int y = 0; y < height; ++y) std::copy_n(rows.begin() + (height - 1 - y) * stride, stride, out.begin() + y * stride);
     return out;
 }
+
+}  // namespace lightshow

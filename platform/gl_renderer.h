@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace lightshow {
+
 class GlRenderer {
 public:
     static constexpr int width = 1024, height = 768;
@@ -38,3 +40,5 @@ private:
     unsigned solid_ = 0, glyph_ = 0, window_ = 0, vao_ = 0, window_vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
     size_t index_quads_ = 0;
 };
+
+}  // namespace lightshow

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace lightshow {
+
 struct Letterbox {
     int x, y, width, height;  // window pixels; y from the bottom, as GL counts
     double scale;             // window pixels per picture pixel
@@ -15,3 +17,5 @@ inline Letterbox letterbox(int window_width, int window_height, int picture_widt
     const int h = std::min(window_height, int(picture_height * scale + 0.5));
     return {(window_width - w) / 2, (window_height - h) / 2, w, h, scale};
 }
+
+}  // namespace lightshow

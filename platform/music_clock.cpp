@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace lightshow {
+
 void DeviceClock::took(int64_t frames, double at_ms) {
     std::lock_guard lock(mutex_);
     const int64_t before = calls_ ? recent_[(calls_ - 1) % window].after : 0;
@@ -52,3 +54,5 @@ double DeviceClock::heard_ms(double now_ms) {
     last_ms_ = now_ms;
     return value_;
 }
+
+}  // namespace lightshow

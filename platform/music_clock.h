@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <mutex>
 
+namespace lightshow {
+
 class MusicClock {
 public:
     virtual ~MusicClock() = default;
@@ -53,3 +55,5 @@ private:
     double value_ = 0, last_ms_ = 0;
     bool started_ = false, held_back_ = false;
 };
+
+}  // namespace lightshow

@@ -2,6 +2,8 @@
 
 #include <epoxy/egl.h>
 
+namespace lightshow {
+
 OffscreenGl::OffscreenGl() {
     if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless"))
         throw std::runtime_error("no off-screen EGL platform (EGL_MESA_platform_surfaceless)");
@@ -29,3 +31,5 @@ OffscreenGl::~OffscreenGl() {
     eglDestroyContext(display_, context_);
     eglTerminate(display_);
 }
+
+}  // namespace lightshow

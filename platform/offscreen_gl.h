@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace lightshow {
+
 class OffscreenGl {
 public:
     OffscreenGl();  // throws std::runtime_error when no such context can be made
@@ -15,3 +17,5 @@ private:
     void* display_ = nullptr;
     void* context_ = nullptr;
 };
+
+}  // namespace lightshow

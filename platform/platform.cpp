@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 
+namespace lightshow {
+
 Platform::Platform() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the show handles SIGINT and SIGTERM itself
     SDL_Init(0);
 }
 
 Platform::~Platform() { SDL_Quit(); }
+
+}  // namespace lightshow

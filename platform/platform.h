@@ -1,6 +1,8 @@
 // The platform library's lifetime: initialised first at start-up, shut down last.
 #pragma once
 
+namespace lightshow {
+
 class Platform {
 public:
     Platform();
@@ -8,3 +10,5 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 };
+
+}  // namespace lightshow

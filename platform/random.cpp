@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace lightshow {
+
 Pcg32::Pcg32(uint64_t seed) {
     next();
     state_ += seed;
@@ -26,3 +28,5 @@ double scale_unit(uint64_t bits53, double n) {
     // unit * n can round up to n itself (for instance 255 * (1 - 2^-53)); the upper end is never drawn.
     return v < n || n <= 0 ? v : std::nextafter(n, 0.0);
 }
+
+}  // namespace lightshow

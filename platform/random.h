@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace lightshow {
+
 class Random {
 public:
     virtual ~Random() = default;
@@ -17,8 +19,11 @@ class Pcg32 final : public Random {
 public:
     explicit Pcg32(uint64_t seed);
     double U(double n) override;
-    uint32_t next();
 
 private:
+    uint32_t next();
+
     uint64_t state_ = 0;
 };
+
+}  // namespace lightshow

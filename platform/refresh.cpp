@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+namespace lightshow {
+
 double steady_refresh_ms(const double* intervals, int count) {
     if (count < 3) return 0;
     std::vector<double> v(intervals, intervals + count);
@@ -13,3 +15,5 @@ double steady_refresh_ms(const double* intervals, int count) {
     const bool plausible = median >= 1000.0 / 300 && median <= 1000.0 / 30;
     return steady && plausible ? median : 0;
 }
+
+}  // namespace lightshow

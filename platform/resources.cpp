@@ -1,5 +1,7 @@
 #include "platform/resources.h"
 
+namespace lightshow {
+
 void Resources::add(std::string_view name, Bytes block) { blocks_.insert_or_assign(std::string(name), block); }
 
 Bytes Resources::open(std::string_view locator) const {
@@ -11,3 +13,5 @@ Bytes Resources::open(std::string_view locator) const {
         throw ResourceError("no embedded resource named \"" + std::string(locator.substr(prefix.size())) + "\"");
     return it->second;
 }
+
+}  // namespace lightshow

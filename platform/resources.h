@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace lightshow {
+
 using Bytes = std::span<const std::byte>;
 
 struct ResourceError : std::runtime_error {
@@ -26,3 +28,5 @@ private:
 
 // The soundtrack linked into the program at build time.
 Bytes embedded_track();
+
+}  // namespace lightshow

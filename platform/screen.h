@@ -2,6 +2,8 @@
 // it on screen or dropping it unseen, and the Escape key.
 #pragma once
 
+namespace lightshow {
+
 class Screen {
 public:
     virtual ~Screen() = default;
@@ -19,3 +21,5 @@ public:
     // Escape presses since the previous call; takes in the system's pending events.
     virtual int escape_hits() = 0;
 };
+
+}  // namespace lightshow

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+namespace lightshow {
+
 namespace {
 
 volatile std::sig_atomic_t stop_signal = 0;
@@ -25,3 +27,5 @@ StopSignals::~StopSignals() {
 }
 
 int StopSignals::received() { return stop_signal; }
+
+}  // namespace lightshow

@@ -2,6 +2,8 @@
 // (SDL would turn them into a quit request, which the show refuses, so Ctrl-C or kill would not stop it.)
 #pragma once
 
+namespace lightshow {
+
 class StopSignals {
 public:
     StopSignals();   // installs the handlers
@@ -11,3 +13,5 @@ public:
 
     static int received();  // the signal number, or 0
 };
+
+}  // namespace lightshow

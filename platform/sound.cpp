@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace lightshow {
+
 namespace {
 
 struct MemoryReader {
@@ -173,3 +175,5 @@ Sound decode_vorbis(Bytes stream, int parts) {
         if (e) std::rethrow_exception(e);
     return sound;
 }
+
+}  // namespace lightshow

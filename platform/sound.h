@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace lightshow {
+
 struct SoundError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -46,3 +48,5 @@ struct Sound {
 // decoded in `parts` stretches at once (0: one per core, long streams only); the samples are the
 // same as from one sequential decode.
 Sound decode_vorbis(Bytes stream, int parts = 0);
+
+}  // namespace lightshow

@@ -2,6 +2,8 @@
 
 #include "show/show.h"
 
+namespace lightshow {
+
 void draw_credits(Show& show) {
     if (!(show.zeit > 165000)) return;
     Canvas& c = show.canvas;
@@ -12,3 +14,5 @@ void draw_credits(Show& show) {
     c.text("  MUSIC: 'RERA' BY K7S", 306, 228);
     c.text("PROGRAM: JEX", 306, 304);
 }
+
+}  // namespace lightshow

@@ -3,8 +3,9 @@
 #include "effects/object_pass.h"
 #include "show/credits.h"
 #include "show/show_clock.h"
-#include "timeline/cue_schedule.h"
 #include "timeline/timeline.h"
+
+namespace lightshow {
 
 void compose_pass(Show& show) {
     cue_schedule(show);                // clock before the advance
@@ -13,3 +14,5 @@ void compose_pass(Show& show) {
     timeline_steps(show);              // clock after the advance
     draw_credits(show);
 }
+
+}  // namespace lightshow

@@ -1,3 +1,3 @@
 #include "show/startup.h"
 
-int main() { return run_lightshow(); }
+int main() { return lightshow::run_lightshow(); }

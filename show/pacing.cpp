@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace lightshow {
+
 long frame_to_show(double music_ms, long shown) {
     const auto latest = static_cast<long>(std::floor(music_ms / frame_ms + 1e-9));
     if (latest == shown + 2 && music_ms - due_ms(latest) < hold_ms) return shown + 1;
@@ -122,3 +124,5 @@ Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, MusicCloc
                      const std::function<void()>& start_music, const std::function<bool()>& interrupted) {
     return Pacing(runner, screen, clock, music, interrupted).play(start_music);
 }
+
+}  // namespace lightshow

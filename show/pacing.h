@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+namespace lightshow {
+
 enum class Ending { finished, escape, interrupted };
 
 // Presents the first white frame and starts the music with `start_music`, then follows the
@@ -25,3 +27,5 @@ Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, MusicCloc
 // jitter of each other; with it the show skips once and stays within a frame and `hold_ms`.
 long frame_to_show(double music_ms, long shown);
 inline constexpr double hold_ms = 1;
+
+}  // namespace lightshow

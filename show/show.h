@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace lightshow {
+
 // Variables of the frame loop. Their constants are 32-bit floats widened to 64 bits.
 struct LoopVars {
     int32_t legframes = 0;
@@ -36,3 +38,5 @@ struct Show {
     int32_t counter = 0;   // reversals of the orbiting point
     LoopVars loop;
 };
+
+}  // namespace lightshow

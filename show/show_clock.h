@@ -2,6 +2,8 @@
 // 32 bits; and the frames that carry the passes to the screen.
 #pragma once
 
+namespace lightshow {
+
 inline constexpr float zeit_start = -200.0f;
 inline constexpr float zeit_step = 16.6666f;
 inline constexpr float zeit_end = 170000.0f;
@@ -23,3 +25,5 @@ constexpr long passes_in_show() {
 inline constexpr long last_frame = passes_in_show() + 1;
 inline constexpr double frame_ms = 1000.0 / 60;
 constexpr double due_ms(long frame) { return double(frame) * 1000.0 / 60; }
+
+}  // namespace lightshow

@@ -2,6 +2,8 @@
 
 #include "show/frame_loop.h"
 
+namespace lightshow {
+
 void ShowRunner::compose(long frame) {
     while (frame_ < frame && !finished()) {
         draw(++frame_);
@@ -23,3 +25,5 @@ void run_every_frame(ShowRunner& runner, Screen& screen) {
         screen.present();
     }
 }
+
+}  // namespace lightshow

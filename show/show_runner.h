@@ -7,6 +7,8 @@
 #include "show/show.h"
 #include "show/show_clock.h"
 
+namespace lightshow {
+
 class ShowRunner {
 public:
     ShowRunner(Show& show, Screen& screen) : show_(show), screen_(screen) {}
@@ -27,3 +29,5 @@ private:
 
 // Every frame in order, each rendered and shown at once: captures, benchmarks, tests.
 void run_every_frame(ShowRunner& runner, Screen& screen);
+
+}  // namespace lightshow

@@ -18,6 +18,8 @@
 #include <future>
 #include <thread>
 
+namespace lightshow {
+
 int run_lightshow() try {
     Resources resources;
     resources.add("rera.ogg", embedded_track());
@@ -59,3 +61,5 @@ int run_lightshow() try {
     std::fprintf(stderr, "lightshow: %s\n", e.what());
     return 1;
 }
+
+}  // namespace lightshow

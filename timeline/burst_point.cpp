@@ -1,7 +1,9 @@
-#include "timeline/burst_point.h"
+#include "timeline/timeline.h"
 
 #include "effects/tl.h"
 #include "show/show.h"
+
+namespace lightshow {
 
 void burst_point(Show& show) {
     LoopVars& v = show.loop;
@@ -16,3 +18,5 @@ void burst_point(Show& show) {
         v.bursty = static_cast<int32_t>(show.rng.U(768));
     }
 }
+
+}  // namespace lightshow

@@ -1,6 +1,6 @@
-#include "timeline/cue_schedule.h"
+#include "timeline/timeline.h"
 
-#include "timeline/grids.h"
+namespace lightshow {
 
 namespace {
 
@@ -50,3 +50,5 @@ void cue_schedule(Show& show) {
     if (z > 155500) closing_fade(show);
     if (z > 158500) c.set_blend(Blend::alpha);
 }
+
+}  // namespace lightshow

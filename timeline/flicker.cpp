@@ -1,6 +1,8 @@
-#include "timeline/flicker.h"
+#include "timeline/timeline.h"
 
 #include "show/show.h"
+
+namespace lightshow {
 
 namespace {
 
@@ -30,3 +32,5 @@ void midshow_flicker(Show& show) {
         random_rect(show, 255);
     }
 }
+
+}  // namespace lightshow

@@ -1,6 +1,8 @@
-#include "timeline/grids.h"
+#include "timeline/timeline.h"
 
 #include "effects/tbb.h"
+
+namespace lightshow {
 
 void block_grid(Show& show) {
     for (int32_t x = 0; x <= 1024; x += 51)
@@ -14,3 +16,5 @@ void rectangle_grid(Show& show) {
         return std::pair{xfakt, yfakt};
     });
 }
+
+}  // namespace lightshow

@@ -1,8 +1,9 @@
-#include "timeline/opening.h"
+#include "timeline/timeline.h"
 
 #include "effects/tl.h"
 #include "show/show.h"
-#include "timeline/flicker.h"
+
+namespace lightshow {
 
 namespace {
 
@@ -25,3 +26,5 @@ void opening(Show& show) {
     v.sweepgrey -= 0.1f;
     v.sweepy += 0.6f;
 }
+
+}  // namespace lightshow

@@ -1,8 +1,10 @@
-#include "timeline/orbit.h"
+#include "timeline/timeline.h"
 
 #include "effects/tl.h"
 #include "platform/trig.h"
 #include "show/show.h"
+
+namespace lightshow {
 
 void place_orbit_point(Show& show) {
     LoopVars& v = show.loop;
@@ -47,3 +49,5 @@ void orbit_motion(Show& show) {
         v.radstep = -v.radstep;
     }
 }
+
+}  // namespace lightshow

@@ -1,11 +1,8 @@
 #include "timeline/timeline.h"
 
 #include "show/show.h"
-#include "timeline/burst_point.h"
-#include "timeline/flicker.h"
-#include "timeline/grids.h"
-#include "timeline/opening.h"
-#include "timeline/orbit.h"
+
+namespace lightshow {
 
 void timeline_steps(Show& show) {
     const float z = show.zeit;  // after this pass's advance
@@ -23,3 +20,5 @@ void timeline_steps(Show& show) {
     if (z > 129500 && z < 129515) block_grid(show);
     if (z > 12000 && z < 60000) midshow_flicker(show);
 }
+
+}  // namespace lightshow

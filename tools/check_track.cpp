@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+using namespace lightshow;
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s TRACK.ogg\n", argv[0]);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace tools {
+namespace lightshow::tools {
 namespace {
 
 struct FileCloser {
@@ -99,4 +99,4 @@ void write_ogg_vorbis(const std::string& path, std::span<const float> samples, c
     if (std::rename(partial.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot rename to " + path);
 }
 
-}  // namespace tools
+}  // namespace lightshow::tools

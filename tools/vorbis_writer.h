@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-namespace tools {
+namespace lightshow::tools {
 
 struct VorbisSettings {
     int channels = 2;
@@ -16,4 +16,4 @@ struct VorbisSettings {
 // Writes `samples` (interleaved, nominally in [-1, 1]) to `path`. Throws std::runtime_error.
 void write_ogg_vorbis(const std::string& path, std::span<const float> samples, const VorbisSettings& settings);
 
-}  // namespace tools
+}  // namespace lightshow::tools

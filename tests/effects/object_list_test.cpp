@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace lightshow;
+
 namespace {
 
 std::vector<std::string> log_;  // "update N", "delete N"
@@ -93,4 +95,34 @@ TEST_F(ObjectListTest, EmptyPassOnlyClearsAndLeavesTheDrawingStateAlone) {
     EXPECT_EQ(canvas.ops[0].kind, Recorded::Kind::clear);
     EXPECT_EQ(canvas.state.alpha, 0.25);
     EXPECT_EQ(canvas.state.rotation, 33);
+}
+
+namespace {
+
+// Misbehaves in its update, as no effect of the show may.
+class Meddler final : public typ {
+public:
+    explicit Meddler(bool empties) : empties_(empties) {}
+    void update(Show& show) override {
+        if (empties_) show.list.remove_all();
+        else show.list.append(std::make_unique<Meddler>(false));
+    }
+
+private:
+    bool empties_;
+};
+
+}  // namespace
+
+// The developer checks of debug and sanitizer builds (make sanitize-test runs them).
+TEST_F(ObjectListTest, MakingOrEmptyingDuringThePassIsCaught) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "a release build has no developer checks";
+#else
+    for (const bool empties : {false, true}) {
+        show.list.remove_all();
+        show.list.append(std::make_unique<Meddler>(empties));
+        EXPECT_DEATH(show.list.pass(show), empties ? "emptied between passes" : "no object is made") << empties;
+    }
+#endif
 }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace lightshow;
+
 namespace {
 
 struct TbTest : ShowFixture {

@@ -1,6 +1,8 @@
 #include "effects/tbb.h"
 #include "tests/support/show_fixture.h"
 
+using namespace lightshow;
+
 namespace {
 
 struct TbbTest : ShowFixture {

@@ -2,6 +2,9 @@
 #include "tests/support/show_fixture.h"
 
 #include <cmath>
+#include <numbers>
+
+using namespace lightshow;
 
 namespace {
 
@@ -55,7 +58,20 @@ TEST_F(TlTest, SixtySevenFramesWideningAndGrowing) {
 TEST_F(TlTest, WplusZeroKeepsWidthOne) {
     make(0, 0, 0, 0, 0, 0);
     passes(67);
-    for (const auto& l : draws(Recorded::Kind::line)) EXPECT_EQ(l.line_width, 1);
+    const auto lines = draws(Recorded::Kind::line);
+    ASSERT_EQ(lines.size(), 67u);
+    for (const auto& l : lines) EXPECT_EQ(l.line_width, 1);
+}
+
+// Each frame turns the ends first and then places them: the second frame's ends, the first at a
+// radius, stand at 45 - 2 * 3 and -55 - 2 * 9 degrees.
+TEST_F(TlTest, EndsAreTurnedBeforeTheyArePlaced) {
+    make(500, 300, 0, 0, 0, 0, 45);
+    passes(2);
+    const Recorded second = draws(Recorded::Kind::line)[1];
+    const double to_degrees = 180 / std::numbers::pi;
+    EXPECT_NEAR(std::atan2(second.b - 300, second.a - 500) * to_degrees, 39, 0.01);  // the ends are floats
+    EXPECT_NEAR(std::atan2(second.d - 300, second.c - 500) * to_degrees, -73, 0.01);
 }
 
 TEST_F(TlTest, ReversalCountDecidesWhichEndsTurn) {

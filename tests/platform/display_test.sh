@@ -19,8 +19,12 @@ for wm in none openbox; do
     start_xvfb "$size"
     wm_pid=""
     if [[ $wm == openbox ]]; then
-      openbox --sm-disable >/dev/null 2>&1 & wm_pid=$!
-      for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+      # openbox runs its start-up command once it manages windows; a window mapped before
+      # that may never be mapped at all.
+      rm -f "$work/wm-ready"
+      openbox --sm-disable --startup "touch $work/wm-ready" >/dev/null 2>&1 & wm_pid=$!
+      for _ in $(seq 200); do [[ -e $work/wm-ready ]] && break; sleep 0.05; done
+      [[ -e $work/wm-ready ]] || fail "openbox did not start"
     fi
     SDL_AUDIODRIVER=dummy "$prog" 2>"$work/stderr" &
     prog_pid=$!

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace lightshow;
+
 namespace {
 
 struct Rgb8 {

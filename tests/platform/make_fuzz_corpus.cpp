@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace lightshow;
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);

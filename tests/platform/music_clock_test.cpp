@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lightshow;
+
 // Read every millisecond for ten seconds, the clock stays close behind what the listener hears,
 // never runs backwards, and moves smoothly. It can be no nearer than the callbacks' lateness;
 // until the device's pace is known (128 callbacks, 1.5 s) a device that is slower than the steady

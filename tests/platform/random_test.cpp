@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace lightshow;
+
 TEST(Random, UpperEndIsNeverDrawnEvenWhenTheProductRoundsUp) {
     const uint64_t all_ones = (uint64_t{1} << 53) - 1;
     for (double n : {255.0, 1024.0, 768.0, 360.0, 20.0, 10.0, 2.0, 5.0, 50.0, 3.0}) {

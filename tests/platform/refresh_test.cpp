@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace lightshow;
+
 TEST(Refresh, OnlyASteadyRefreshTimesThePresents) {
     struct Case {
         std::vector<double> intervals;

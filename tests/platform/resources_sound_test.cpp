@@ -16,6 +16,8 @@
 #include <iterator>
 #include <vector>
 
+using namespace lightshow;
+
 namespace {
 
 constexpr std::byte kOggS[] = {std::byte{'O'}, std::byte{'g'}, std::byte{'g'}, std::byte{'S'}};

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+using namespace lightshow;
+
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

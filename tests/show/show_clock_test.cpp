@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace lightshow;
+
 TEST(ShowClock, AdvancesInThirtyTwoBitSteps) {
     struct Case {
         int passes;

@@ -1,10 +1,13 @@
 // A canvas that records every draw with the drawing state in force at its call, as the show set it.
 #pragma once
-
 #include "platform/canvas.h"
-
 #include <string>
 #include <vector>
+#include "platform/random.h"
+#include <gtest/gtest.h>
+#include <deque>
+
+namespace lightshow {
 
 struct Recorded {
     enum class Kind { clear, rect, line, text } kind;
@@ -67,11 +70,8 @@ private:
 };
 
 // A random generator that plays back a script of U(n) results, then fails the test if asked for more.
-#include "platform/random.h"
 
-#include <gtest/gtest.h>
 
-#include <deque>
 
 class ScriptedRandom final : public Random {
 public:
@@ -93,3 +93,5 @@ public:
 private:
     std::deque<double> values_;
 };
+
+}  // namespace lightshow

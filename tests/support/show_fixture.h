@@ -1,10 +1,10 @@
 // A fresh show on a recording canvas and a scripted random generator.
 #pragma once
-
 #include "show/show.h"
 #include "tests/support/recording_canvas.h"
-
 #include <gtest/gtest.h>
+
+namespace lightshow {
 
 struct ShowFixture : ::testing::Test {
     RecordingCanvas canvas;
@@ -25,3 +25,5 @@ struct ShowFixture : ::testing::Test {
         return out;
     }
 };
+
+}  // namespace lightshow

@@ -1,16 +1,14 @@
 // Focused checks of the timeline steps at their bounds, on a fresh show.
 #include "effects/tb.h"
+#include "effects/tbb.h"
 #include "effects/tl.h"
 #include "show/credits.h"
 #include "tests/support/show_fixture.h"
-#include "timeline/burst_point.h"
-#include "timeline/cue_schedule.h"
-#include "timeline/flicker.h"
-#include "timeline/opening.h"
-#include "timeline/orbit.h"
 #include "timeline/timeline.h"
 
 #include <cmath>
+
+using namespace lightshow;
 
 namespace {
 
@@ -267,4 +265,71 @@ TEST_F(Timeline, CreditsAfterExactly165000OnlyInBlackAtScaleTwo) {
     EXPECT_EQ(canvas.ops[0].b, 228);
     EXPECT_EQ(canvas.ops[1].text, "PROGRAM: JEX");
     EXPECT_EQ(canvas.ops[1].b, 304);
+}
+
+// Every line of the late colour row has its own three colour draws, made just before the line.
+TEST_F(Timeline, LateColourDrawsThreeFreshValuesForEveryLine) {
+    show.zeit = above(60000);
+    show.b = 4.5f;  // five lines
+    for (int i = 0; i < 5; ++i) script({10.0 + i, 100.0 + i, 200.0 + i, 7.0 * i});  // red, green, blue, then the line's angle
+    orbit_emission(show);
+    ASSERT_EQ(show.list.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        const tl& t = line(show, size_t(i));
+        EXPECT_EQ(t.red, 10 + i) << i;
+        EXPECT_EQ(t.green, 100 + i) << i;
+        EXPECT_EQ(t.blue, 200 + i) << i;
+        EXPECT_EQ(t.phi1, 7.0f * i) << i;
+    }
+    EXPECT_EQ(rng.left(), 0u);
+}
+
+// The closing grid draws each rectangle's two divisors just before making it, then the
+// rectangle its own five values.
+TEST_F(Timeline, ClosingGridDrawsEachRectanglesOwnDivisors) {
+    constexpr int rects = 41 * 41;
+    for (int k = 0; k < rects; ++k) script({k % 50 + 0.5, (k * 7) % 50 + 0.25, 1, 2, 0.5, 3, 1});
+    rectangle_grid(show);
+    ASSERT_EQ(show.list.size(), size_t(rects));
+    for (int k = 0; k < rects; ++k) {
+        const auto& t = dynamic_cast<const tb&>(show.list[size_t(k)]);
+        ASSERT_EQ(t.xfakt, k % 50) << k;
+        ASSERT_EQ(t.yfakt, (k * 7) % 50) << k;
+        ASSERT_EQ(t.sizex, 26) << k;
+    }
+    EXPECT_EQ(rng.requests.size(), size_t(rects) * 7);
+}
+
+// The flicker sets only colour and alpha: its rectangles turn and scale as the last object left
+// the drawing state.
+TEST_F(Timeline, FlickerDrawsWithTheRotationAndScaleLeftInForce) {
+    canvas.set_rotation(33);
+    canvas.set_scale(0.5, 0.25);
+    show.b = 1;
+    script({0, 5.5, 1, 2});  // a flicker, s = 5, its place
+    midshow_flicker(show);
+    show.zeit = above(10600);
+    script({99.9});
+    for (int i = 0; i < 12; ++i) script({1.5, 3, 4});
+    fill_random(4);
+    opening(show);
+    const auto rects = draws(Recorded::Kind::rect);
+    ASSERT_EQ(rects.size(), 13u);
+    for (const auto& r : rects) {
+        EXPECT_EQ(r.rotation, 33);
+        EXPECT_EQ(r.sx, 0.5);
+        EXPECT_EQ(r.sy, 0.25);
+    }
+}
+
+// Blocks are made column by column, each column top to bottom: the later ones lie on top.
+TEST_F(Timeline, BlockGridIsMadeColumnByColumn) {
+    fill_random(441 * 5);
+    block_grid(show);
+    ASSERT_EQ(show.list.size(), 441u);
+    for (size_t i = 0; i < 441; ++i) {
+        const auto& block = dynamic_cast<const tbb&>(show.list[i]);
+        EXPECT_EQ(block.x, 51.0f * float(i / 21)) << i;
+        EXPECT_EQ(block.y, 38.0f * float(i % 21)) << i;
+    }
 }

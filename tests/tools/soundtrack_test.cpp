@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace lightshow;
+
 namespace {
 
 const Sound& track() {

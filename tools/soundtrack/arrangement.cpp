@@ -6,7 +6,7 @@
 #include <array>
 #include <span>
 
-namespace soundtrack {
+namespace lightshow::soundtrack {
 namespace {
 
 using namespace synth;
@@ -236,4 +236,4 @@ std::vector<float> compose() {
     return out;
 }
 
-}  // namespace soundtrack
+}  // namespace lightshow::soundtrack

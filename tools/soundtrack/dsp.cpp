@@ -1,6 +1,6 @@
 #include "tools/soundtrack/dsp.h"
 
-namespace synth {
+namespace lightshow::synth {
 namespace {
 
 class Comb {
@@ -78,4 +78,4 @@ void pingpong(const Stereo& in, Stereo& out, double seconds, double feedback, do
     }
 }
 
-}  // namespace synth
+}  // namespace lightshow::synth

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-namespace synth {
+namespace lightshow::synth {
 
 inline constexpr double rate = 44100.0;
 inline constexpr double two_pi = 2 * std::numbers::pi;
@@ -155,4 +155,4 @@ void reverb(const Stereo& in, Stereo& out, double room, double damp, double wet)
 // Ping-pong delay of `seconds` with feedback.
 void pingpong(const Stereo& in, Stereo& out, double seconds, double feedback, double wet);
 
-}  // namespace synth
+}  // namespace lightshow::synth

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace synth {
+namespace lightshow::synth {
 namespace {
 
 // Short fades at both ends of every sustained sound, so that no boundary clicks.
@@ -195,4 +195,4 @@ void drone(Stereo& out, double from, double to, double gain) {
     }
 }
 
-}  // namespace synth
+}  // namespace lightshow::synth

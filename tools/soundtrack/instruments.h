@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-namespace synth {
+namespace lightshow::synth {
 
 void kick(Stereo& out, double t, double gain);
 void clap(Stereo& out, double t, double gain);
@@ -21,4 +21,4 @@ void riser(Stereo& out, double from, double to, double gain);  // noise and a sa
 void swell(Stereo& out, double from, double to, double gain);  // a reversed cymbal into a hit
 void drone(Stereo& out, double from, double to, double gain);  // dark held low saw, slowly filtered
 
-}  // namespace synth
+}  // namespace lightshow::synth

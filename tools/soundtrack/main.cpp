@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <exception>
 
+using namespace lightshow;
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT.ogg\n", argv[0]);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace soundtrack {
+namespace lightshow::soundtrack {
 
 inline constexpr size_t frames = 7181538;  // 162.85 s at 44.1 kHz
 inline constexpr long sample_rate = 44100;
@@ -20,4 +20,4 @@ inline constexpr double hits[] = {12000, 39000, 44900, 50900, 56900, 60000, 1587
 // The mastered track, interleaved stereo in [-1, 1].
 std::vector<float> compose();
 
-}  // namespace soundtrack
+}  // namespace lightshow::soundtrack

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace lightshow {
+
 // Throws std::runtime_error when the file cannot be written.
 // `effort` is zlib's level: 1 for many frames, 6 for a few stills.
 void write_png(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height, int effort = 6);
@@ -15,3 +17,5 @@ void write_wav(const std::string& path, const Sound& sound, size_t first, size_t
 
 // Each pixel becomes a 2x2 block: no smoothing.
 std::vector<uint8_t> double_pixels(const std::vector<uint8_t>& rgb, int width, int height);
+
+}  // namespace lightshow

@@ -1,6 +1,8 @@
-#include "show/capture_options.h"
+#include "capture/capture_options.h"
 
 #include <gtest/gtest.h>
+
+using namespace lightshow;
 
 TEST(CaptureOptions, ParsesEveryOption) {
     const CaptureOptions o = parse_capture_options(

@@ -1,6 +1,9 @@
-#include "show/capture_options.h"
+#include "capture/capture_options.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+namespace lightshow {
 
 namespace {
 
@@ -13,6 +16,23 @@ double seconds(const std::string& flag, const std::string& text) {
 }
 
 }  // namespace
+
+std::string capture_usage() {
+    char end[16];
+    std::snprintf(end, sizeof end, "%.2f", show_end_s);
+    return std::string(
+               "usage: lightshow-capture [--seed N] [--from S] [--to S] [--scale 2] [--stills T1,T2,...] --output PATH\n"
+               "Renders the show off screen at 60 frames per second of show time and writes it out.\n"
+               "  --seed N      seed of the random generator (default 20261215): equal seeds, equal frames\n"
+               "  --from S      first moment to capture, seconds from the start of the music (default 0)\n"
+               "  --to S        end of the capture (default ") +
+           end +
+           ", the end of the show)\n"
+           "  --scale 2     doubles every pixel, without smoothing\n"
+           "  --stills T,.. writes the frame on screen at each moment as PATH/still-TTTTTT.png (milliseconds)\n"
+           "  --output PATH the video: an MP4 (H.264 and the track) when ffmpeg is installed, otherwise a\n"
+           "                folder of numbered PNG frames and audio.wav\n";
+}
 
 CaptureOptions parse_capture_options(const std::vector<std::string>& args) {
     CaptureOptions o;
@@ -52,3 +72,5 @@ CaptureOptions parse_capture_options(const std::vector<std::string>& args) {
     if (o.to <= o.from) throw std::invalid_argument("--to must come after --from");
     return o;
 }
+
+}  // namespace lightshow

@@ -1,4 +1,4 @@
-#include "platform/image_file.h"
+#include "capture/image_file.h"
 
 #include <zlib.h>
 
@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+
+namespace lightshow {
 
 namespace {
 
@@ -103,3 +105,5 @@ std::vector<uint8_t> double_pixels(const std::vector<uint8_t>& rgb, int width, i
     }
     return out;
 }
+
+}  // namespace lightshow

@@ -1,10 +1,12 @@
-#include "platform/video_pipe.h"
+#include "capture/video_pipe.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <unistd.h>
+
+namespace lightshow {
 
 namespace {
 
@@ -54,3 +56,5 @@ void VideoPipe::finish() {
     pipe_ = nullptr;
     if (status != 0) throw std::runtime_error("ffmpeg failed to write the video");
 }
+
+}  // namespace lightshow

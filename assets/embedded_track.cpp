@@ -4,6 +4,10 @@
 extern "C" const std::byte lightshow_track_begin[];
 extern "C" const std::byte lightshow_track_end[];
 
+namespace lightshow {
+
 Bytes embedded_track() {
     return {lightshow_track_begin, static_cast<size_t>(lightshow_track_end - lightshow_track_begin)};
 }
+
+}  // namespace lightshow

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace lightshow {
+
 bool ffmpeg_installed();
 
 class VideoPipe {
@@ -23,3 +25,5 @@ public:
 private:
     std::FILE* pipe_ = nullptr;
 };
+
+}  // namespace lightshow

@@ -1,14 +1,15 @@
-// lightshow-capture: renders the show off screen, exactly as the live program draws it, and
-// writes stills, an MP4, or numbered PNG frames with the track as WAV.
+// lightshow-capture's work: the unchanged show rendered off screen, exactly as the live program
+// draws it, through the same drawing layer and 16-bit target, and written out.
+#include "capture/capture.h"
+
+#include "capture/image_file.h"
+#include "capture/video_pipe.h"
 #include "platform/batch.h"
 #include "platform/gl_renderer.h"
-#include "platform/image_file.h"
 #include "platform/offscreen_gl.h"
 #include "platform/resources.h"
 #include "platform/signals.h"
 #include "platform/sound.h"
-#include "platform/video_pipe.h"
-#include "show/capture_options.h"
 #include "show/show_runner.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include <future>
 #include <memory>
 #include <set>
+
+namespace lightshow {
 
 namespace fs = std::filesystem;
 
@@ -98,12 +101,17 @@ Sound track() {
     return decode_vorbis(store.open("incbin::rera.ogg"));
 }
 
+}  // namespace
+
 void capture_stills(const CaptureOptions& o) {
-    fs::create_directories(o.output);
     std::set<long> frames;
     for (double t : o.stills) frames.insert(frame_at(t));
-    if (*frames.rbegin() > last_frame)
-        throw std::runtime_error("a still asked for after the show has ended (at 170.23 s)");
+    if (*frames.rbegin() > last_frame) {
+        char end[64];
+        std::snprintf(end, sizeof end, "a still asked for after the show has ended (at %.2f s)", show_end_s);
+        throw std::runtime_error(end);
+    }
+    fs::create_directories(o.output);
     Progress progress(static_cast<long>(frames.size()));
     long done = 0;
     render(o, *frames.rbegin(), [&](long f) { return frames.count(f) > 0; }, [&](long f, std::vector<uint8_t> rgb) {
@@ -122,6 +130,7 @@ void capture_stills(const CaptureOptions& o) {
 
 // Everything goes under PATH.partial first and takes its name only when complete.
 void capture_video(const CaptureOptions& o) {
+    if (fs::exists(o.output)) throw std::runtime_error(o.output + " exists already; choose another name");
     // Frames in [from, to); the sound from the first frame's moment, for as long as the frames.
     const long first = frame_from(o.from), last = std::min(frame_from(o.to) - 1, last_frame);
     if (last < first) throw std::runtime_error("no frame of the show lies in that time");
@@ -167,33 +176,4 @@ void capture_video(const CaptureOptions& o) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    CaptureOptions o;
-    try {
-        o = parse_capture_options({argv + 1, argv + argc});
-    } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "lightshow-capture: %s\n%s", e.what(), capture_usage);
-        return 2;
-    }
-    if (o.help) {
-        std::fputs(capture_usage, stdout);
-        return 0;
-    }
-    StopSignals signals;
-    try {
-        if (!o.stills.empty()) {
-            capture_stills(o);
-        } else {
-            if (fs::exists(o.output)) throw std::runtime_error(o.output + " exists already; choose another name");
-            capture_video(o);
-        }
-        return 0;
-    } catch (const std::exception& e) {
-        std::error_code ignored;
-        fs::remove_all(o.output + ".partial", ignored);
-        std::fprintf(stderr, "\nlightshow-capture: %s\n", e.what());
-        return StopSignals::received() ? 128 + StopSignals::received() : 1;
-    }
-}
+}  // namespace lightshow

@@ -1,0 +1,37 @@
+// The command line of lightshow-capture, and where its moments fall among the show's frames.
+#pragma once
+
+#include "show/show_clock.h"
+
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lightshow {
+
+// When the show's last frame leaves the screen, in seconds from the start of the music.
+inline constexpr double show_end_s = due_ms(last_frame + 1) / 1000;
+
+struct CaptureOptions {
+    uint64_t seed = 20261215;
+    double from = 0;  // seconds from the start of the music
+    double to = show_end_s;
+    int scale = 1;
+    std::vector<double> stills;  // seconds; when given, only these frames are written
+    std::string output;
+    bool help = false;
+};
+
+std::string capture_usage();
+
+// Throws std::invalid_argument with a one-line reason.
+CaptureOptions parse_capture_options(const std::vector<std::string>& args);
+
+// The frame on screen at `seconds`.
+inline long frame_at(double seconds) { return static_cast<long>(seconds * 60 + 1e-6); }
+// The first frame to reach the screen at or after `seconds`.
+inline long frame_from(double seconds) { return static_cast<long>(std::ceil(seconds * 60 - 1e-6)); }
+
+}  // namespace lightshow

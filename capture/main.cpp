@@ -1,0 +1,36 @@
+// lightshow-capture: renders the show off screen and writes stills, an MP4, or numbered PNG
+// frames with the track as WAV.
+#include "capture/capture.h"
+#include "capture/capture_options.h"
+#include "platform/signals.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+int main(int argc, char** argv) {
+    using namespace lightshow;
+    CaptureOptions o;
+    try {
+        o = parse_capture_options({argv + 1, argv + argc});
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "lightshow-capture: %s\n%s", e.what(), capture_usage().c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(capture_usage().c_str(), stdout);
+        return 0;
+    }
+    StopSignals signals;
+    try {
+        o.stills.empty() ? capture_video(o) : capture_stills(o);
+        return 0;
+    } catch (const std::exception& e) {
+        std::error_code ignored;
+        std::filesystem::remove_all(o.output + ".partial", ignored);
+        std::fprintf(stderr, "\nlightshow-capture: %s\n", e.what());
+        return StopSignals::received() ? 128 + StopSignals::received() : 1;
+    }
+}
