@@ -70,9 +70,6 @@ private:
 };
 
 // A random generator that plays back a script of U(n) results, then fails the test if asked for more.
-
-
-
 class ScriptedRandom final : public Random {
 public:
     ScriptedRandom(std::initializer_list<double> values = {}) : values_(values) {}
