@@ -1,11 +1,14 @@
 // A canvas that records every draw with the drawing state in force at its call, as the show set it.
 #pragma once
+
 #include "platform/canvas.h"
+#include "platform/random.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
 #include <string>
 #include <vector>
-#include "platform/random.h"
-#include <gtest/gtest.h>
-#include <deque>
 
 namespace lightshow {
 

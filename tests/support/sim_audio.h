@@ -2,7 +2,9 @@
 // holds one chunk, and plays at `speed` times real time from `play_ms` on. Its first callback
 // comes at `start_ms`; each later one when a chunk starts playing, up to `jitter_ms` late.
 #pragma once
+
 #include "platform/music_clock.h"
+
 #include <algorithm>
 #include <cstdint>
 
