@@ -6,8 +6,9 @@ JOBS  ?= $(shell nproc)
 
 CMAKE_TRACK := -DLIGHTSHOW_TRACK=$(if $(TRACK),$(abspath $(TRACK)))
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_TRACK)
+TRACK_FILE  := $(if $(TRACK),$(abspath $(TRACK)),$(abspath $(BUILD))/assets/rera.ogg)
 
-.PHONY: all deps build run test unit-test sanitize-test fuzz-test bench clean
+.PHONY: all deps build run web test unit-test sanitize-test fuzz-test web-test bench clean
 
 all: build
 
@@ -21,9 +22,13 @@ build: deps
 run: build
 	./$(BUILD)/lightshow
 
+# The show as one self-contained web page: $(BUILD)/web/lightshow.html.
+web: build
+	@tools/web/build.sh $(BUILD) $(TRACK_FILE) $(JOBS)
+
 # Everything: the tests of the release build (a whole real-time show under Xvfb included), the
-# sanitizer build's tests, and a minute of fuzzing of the sound loader.
-test: unit-test sanitize-test fuzz-test
+# sanitizer build's tests, a minute of fuzzing of the sound loader, and the web page in Chromium.
+test: unit-test sanitize-test fuzz-test web-test
 
 unit-test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -37,6 +42,11 @@ sanitize-test: deps
 FUZZ_SECONDS ?= 60
 fuzz-test: build
 	tests/platform/fuzz_sound.sh $(FUZZ_SECONDS) $(BUILD)
+
+web-test: web
+	tests/web/decode_test.sh $(BUILD)/tests/decode_checksum $(BUILD)/web/platform/web/decode_checksum.js $(TRACK_FILE)
+	@cd tests/web && npm ci --no-audit --no-fund --silent
+	node tests/web/page_test.mjs $(BUILD)/web/lightshow.html $(BUILD)/web/screenshots
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)

@@ -7,15 +7,10 @@
 #include "platform/screen.h"
 
 #include <memory>
-#include <stdexcept>
 
 struct SDL_Window;
 
 namespace lightshow {
-
-struct DisplayError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 class Display final : public Screen {
 public:

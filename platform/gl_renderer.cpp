@@ -1,8 +1,8 @@
 #include "platform/gl_renderer.h"
 
+#include "platform/gl_api.h"
 #include "platform/letterbox.h"
 
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -15,7 +15,7 @@ namespace lightshow {
 
 namespace {
 
-const char* const vertex_src = R"(#version 330 core
+const char* const vertex_src = R"(
 layout(location = 0) in vec2 pos;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 colour;
@@ -29,7 +29,7 @@ void main() {
 }
 )";
 
-const char* const solid_src = R"(#version 330 core
+const char* const solid_src = R"(
 in vec4 v_colour;
 out vec4 frag;
 void main() {
@@ -37,7 +37,7 @@ void main() {
 }
 )";
 
-const char* const glyph_src = R"(#version 330 core
+const char* const glyph_src = R"(
 in vec2 v_uv;
 in vec4 v_colour;
 out vec4 frag;
@@ -48,14 +48,14 @@ void main() {
 )";
 
 // The picture in the window: one triangle over the viewport, sampled with the sharp-bilinear rule.
-const char* const window_vertex_src = R"(#version 330 core
+const char* const window_vertex_src = R"(
 void main() {
     vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
     gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-const char* const window_src = R"(#version 330 core
+const char* const window_src = R"(
 out vec4 frag;
 uniform sampler2D picture;  // filtered linearly
 uniform vec2 origin;        // the picture's lower left corner in window pixels
@@ -75,7 +75,8 @@ void main() {
 
 unsigned compile(GLenum kind, const char* src) {
     const unsigned s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* const parts[] = {glsl_version, src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

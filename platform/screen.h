@@ -2,7 +2,14 @@
 // it on screen or dropping it unseen, and the Escape key.
 #pragma once
 
+#include <stdexcept>
+
 namespace lightshow {
+
+// The display cannot be opened: no display, no OpenGL 3.3 core, no WebGL 2.
+struct DisplayError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class Screen {
 public:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -110,22 +111,30 @@ private:
     OggVorbis_File file_{};
 };
 
+// A decoded sample in 16 bits: times 32768, rounded to nearest with ties to even, clipped. This
+// is what vorbisfile's own ov_read does on x86-64; done here, every target gets the same samples
+// (built for WebAssembly, vorbisfile would round ties up).
+int16_t to_16_bits(float sample) {
+    return static_cast<int16_t>(std::clamp(std::lrint(sample * 32768.f), -32768L, 32767L));
+}
+
 // Decodes frames [first, last) of an open stream into `out` (interleaved, from frame 0).
 void decode_part(OggVorbis_File* f, int64_t first, int64_t last, int channels, int16_t* out) {
     if (first > 0)
         if (const int err = ov_pcm_seek(f, first); err != 0) throw SoundError(describe(err));
-    const size_t bytes = static_cast<size_t>(last - first) * channels * sizeof(int16_t);
-    auto* dst = reinterpret_cast<char*>(out + first * channels);
-    size_t done = 0;
+    int16_t* dst = out + first * channels;
+    int64_t left = last - first;
     int section = 0;
-    while (done < bytes) {
-        const long n = ov_read(f, dst + done, static_cast<int>(std::min<size_t>(bytes - done, 1 << 16)),
-                               std::endian::native == std::endian::big, 2, 1, &section);
+    while (left > 0) {
+        float** pcm = nullptr;
+        const long n = ov_read_float(f, &pcm, static_cast<int>(std::min<int64_t>(left, 4096)), &section);
         if (n < 0) throw SoundError(describe(static_cast<int>(n)));
         if (n == 0) break;
-        done += static_cast<size_t>(n);
+        for (long i = 0; i < n; ++i)
+            for (int c = 0; c < channels; ++c) *dst++ = to_16_bits(pcm[c][i]);
+        left -= n;
     }
-    if (done != bytes) throw SoundError("stream ended before its stated length");
+    if (left != 0) throw SoundError("stream ended before its stated length");
 }
 
 }  // namespace

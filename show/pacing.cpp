@@ -11,6 +11,14 @@ long frame_to_show(double music_ms, long shown) {
     return latest;
 }
 
+bool refresh_step(ShowRunner& runner, Screen& screen, double music_ms) {
+    const long frame = frame_to_show(music_ms, runner.frame());
+    if (frame <= runner.frame()) return false;
+    runner.compose(frame);
+    screen.render();
+    return true;
+}
+
 namespace {
 
 class Pacing {
@@ -67,16 +75,13 @@ private:
         const double now = clock_.now_ms();
         visible_ms_ = visible_from(now + cost_ms_);
         const double music_then = music_at(visible_ms_, now);
-        const long frame = frame_to_show(music_then, runner_.frame());
-        if (frame <= runner_.frame()) {
+        if (!refresh_step(runner_, screen_, music_then)) {
             // Wait for the next refresh, or until the next frame falls due.
             const double wake = refresh_ > 0 ? visible_ms_ - cost_ms_ + 0.25
                                              : now + due_ms(runner_.frame() + 1) - music_then;
             clock_.sleep_until(std::min(wake, now + frame_ms));
             return false;
         }
-        runner_.compose(frame);
-        screen_.render();
         // A frame that took so long that it is more than a frame late is dropped for the one due
         // now, once, so that a stall costs the picture no more than one late frame.
         const double done = clock_.now_ms();

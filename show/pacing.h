@@ -20,6 +20,11 @@ enum class Ending { finished, escape, interrupted };
 Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, MusicClock& music,
                      const std::function<void()>& start_music, const std::function<bool()>& interrupted);
 
+// One refresh of a display that shows each rendered frame at its next refresh, as a browser's
+// animation frame does: brings the show to the frame due when that refresh is seen, the music
+// then standing at `music_ms`, and renders it. False when that frame is already the last shown.
+bool refresh_step(ShowRunner& runner, Screen& screen, double music_ms);
+
 // The frame to show when the music stands at `music_ms`, `shown` being on screen: the latest
 // one due, except that the next one is kept while the one after it is less than `hold_ms` past
 // its time. Without that margin a display refreshing close to 60 Hz would alternate skipped and

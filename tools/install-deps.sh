@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libvorbis-dev libogg-dev libepoxy-dev libx11-dev libgl1-mesa-dri xfonts-base
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-xserver-utils imagemagick vorbis-tools ffmpeg sox openbox x11-utils
+  emscripten binaryen dpkg-dev chromium
 )
 
 missing=()
@@ -15,6 +16,10 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ $status == "install ok installed" ]] || missing+=("$p")
 done
+# Node.js and npm for the browser tests, unless the machine has them already (npm may come with
+# a Node.js that is not Debian's).
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 install="apt-get install -y -qq --no-install-recommends ${missing[*]}"

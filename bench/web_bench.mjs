@@ -1,0 +1,73 @@
+// The web page's figures in headless Chromium (SwiftShader): its size, loading, the first frame,
+// the frame times of the heaviest stretches, and the picture's lag behind the music at two
+// landmarks. Usage (after make web-test, which installs playwright-core):
+//   node bench/web_bench.mjs build/web/lightshow.html
+import { launch } from "../tests/web/browser.mjs";
+import { statSync } from "node:fs";
+import { resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+
+const path = resolve(process.argv[2]);
+const url = pathToFileURL(path).href;
+const browser = await launch();
+
+async function start(hash) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const page = await context.newPage();
+  await page.goto(url + hash);
+  await page.waitForFunction(() => document.getElementById("message").textContent.startsWith("click"), null, { timeout: 60000 });
+  const marks = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
+  await page.mouse.click(512, 384);
+  return { context, page, marks };
+}
+
+// Records, for `seconds`, every animation frame's spacing and, right after the show drew it,
+// the music's position when it will be seen and the colour of one pixel of the picture.
+async function record(page, seconds, x, y) {
+  return page.evaluate(([seconds, x, y]) => new Promise(done => {
+    const gl = document.getElementById("show").getContext("webgl2"), px = new Uint8Array(4), bg = new Uint8Array(4), frames = [];
+    let last = 0;
+    const heard = () => {
+      const m = Module.music, c = Module.audioContext, s = c.getOutputTimestamp();
+      const t = s.contextTime > 0 ? s.contextTime + (performance.now() - s.performanceTime) / 1000 : c.currentTime;
+      return m.fromMs + Math.max(0, t - m.startedAt) * 1000;
+    };
+    const step = now => {
+      // A frame the show did not draw reads as cleared: black all over.
+      gl.readPixels(x, gl.drawingBufferHeight - 1 - y, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
+      gl.readPixels(1000, 700, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, bg);
+      // Seen at the next refresh: the music then is the music at this frame's start, one period on.
+      const period = last ? now - last : 1000 / 60;
+      frames.push({ spacing: last ? now - last : 0, seen: heard() - (performance.now() - now) + period, grey: px[0], background: bg[0] });
+      last = now;
+      if (frames.length < seconds * 60) requestAnimationFrame(step); else done(frames);
+    };
+    requestAnimationFrame(step);
+  }), [seconds, x, y]);
+}
+
+console.log(`page: ${(statSync(path).size / 1024 / 1024).toFixed(2)} MB`);
+{
+  const { context, page, marks } = await start("");
+  await page.waitForTimeout(300);
+  const after = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
+  console.log(`opening to "click to start": ${marks.ready.toFixed(0)} ms, of which decoding the track ${(marks.ready - marks.decoding).toFixed(0)} ms;` +
+              ` click to the first frame drawn: ${(after.started - after.click).toFixed(0)} ms`);
+  await context.close();
+}
+for (const [name, hash] of [["the first burst (12 s)", "#t=11.5"], ["the turn (60 s)", "#t=59.5"], ["the block grid (140 s)", "#t=140"]]) {
+  const { context, page } = await start(hash);
+  const frames = (await record(page, 3, 10, 10)).slice(2).map(f => f.spacing).sort((a, b) => a - b);
+  console.log(`${name}: frame spacing median ${frames[frames.length >> 1].toFixed(1)} ms, p95 ${frames[Math.floor(frames.length * 0.95)].toFixed(1)} ms, max ${frames[frames.length - 1].toFixed(1)} ms`);
+  await context.close();
+}
+// The landmarks: the first dark phase begins with frame 2169, the credits with frame 9913.
+for (const [name, hash, due, x, y, shows] of [["first dark phase", "#t=35.5", 2169, 10, 10, f => f.grey >= 4 && f.grey < 20],
+                                              ["credits", "#t=164.5", 9913, 308, 320, f => f.grey < 64 && f.background === 255]]) {
+  const { context, page } = await start(hash);
+  const frames = await record(page, 2, x, y);
+  const first = frames.find(shows);
+  console.log(`${name}: on screen ${first ? (first.seen - due * 1000 / 60).toFixed(1) + " ms after its place in the music" : "not seen"}`);
+  await context.close();
+}
+await browser.close();

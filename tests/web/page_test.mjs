@@ -1,0 +1,101 @@
+// The page in a real browser: Debian's Chromium, headless, with software WebGL 2 (SwiftShader),
+// driven by playwright-core. Usage: node page_test.mjs PAGE.html SCREENSHOT_FOLDER
+import { colours, dominant, launch } from "./browser.mjs";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+
+const [pagePath, shots] = process.argv.slice(2);
+const url = pathToFileURL(resolve(pagePath)).href;
+mkdirSync(shots, { recursive: true });
+
+let passed = 0, failed = 0;
+function check(what, ok, detail = "") {
+  if (ok) ++passed;
+  else { ++failed; console.error(`FAIL: ${what}${detail ? ` (${detail})` : ""}`); }
+}
+
+const browser = await launch();
+
+// Opens the page at `hash` and waits until it is ready to start; the page's errors and any
+// request beyond itself are noted.
+async function open(hash = "") {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  const problems = [];
+  page.on("console", m => { if (m.type() === "error") problems.push(`console: ${m.text()}`); });
+  page.on("pageerror", e => problems.push(`page error: ${e.message}`));
+  page.on("request", r => { if (!r.url().startsWith(url) && !r.url().startsWith("data:")) problems.push(`request: ${r.url()}`); });
+  await page.goto(url + hash);
+  await page.waitForFunction(() => document.getElementById("message").textContent.startsWith("click or press"), null, { timeout: 60000 });
+  return { context, page, problems };
+}
+
+async function shot(page, name) {
+  const png = await page.screenshot();
+  writeFileSync(join(shots, `${name}.png`), png);
+  return png;
+}
+
+// Loading, then the first white frame with the music running.
+{
+  const { context, page, problems } = await open();
+  const marks = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
+  const before = await shot(page, "ready");
+  check("a black page before the start", dominant(before, "200x200+0+0") === "0,0,0");
+  await page.mouse.click(512, 384);
+  await page.waitForFunction(() => document.body.className === "playing");
+  await page.waitForTimeout(150);
+  const white = await shot(page, "opening");
+  check("white after the click", dominant(white, "64x64+480+352") === "255,255,255", dominant(white, "64x64+480+352"));
+  const audio = await page.evaluate(async () => {
+    const c = Module.audioContext, t0 = c.currentTime;
+    await new Promise(r => setTimeout(r, 300));
+    return { state: c.state, advanced: c.currentTime - t0 };
+  });
+  check("the AudioContext runs", audio.state === "running", audio.state);
+  check("its time advances", audio.advanced > 0.1, `${audio.advanced} s in 0.3 s`);
+  const started = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
+  check("no error and no request beyond the page", problems.length === 0, problems.join("; "));
+  console.log(`page ready ${marks.ready.toFixed(0)} ms after opening (decoding ${(marks.ready - marks.decoding).toFixed(0)} ms);` +
+              ` click to the first frame drawn ${(started.started - started.click).toFixed(1)} ms`);
+  await context.close();
+}
+
+// A moment given in the address: the first dark phase, grey 10 in its 16-bit form.
+{
+  const { context, page, problems } = await open("#t=37");
+  await page.mouse.click(512, 384);
+  await page.waitForFunction(() => document.body.className === "playing");
+  await page.waitForTimeout(400);
+  const dark = await shot(page, "t37");
+  check("#t=37 shows the first dark phase", dominant(dark, "1024x24+0+0") === "8,8,8", dominant(dark, "1024x24+0+0"));
+  check("no error at #t=37", problems.length === 0, problems.join("; "));
+  await context.close();
+}
+
+// The credits, then Escape: the music stops, the screen goes black, the page offers to play again.
+{
+  const { context, page, problems } = await open("#t=166");
+  await page.mouse.click(512, 384);
+  await page.waitForFunction(() => document.body.className === "playing");
+  await page.waitForTimeout(400);
+  const credits = await shot(page, "t166");
+  // "PROGRAM: JEX" at (306, 304), 8x16 cells at twice their size, black on white.
+  const text = colours(credits, "192x32+306+304");
+  const black = text.filter(([, c]) => c === "0,0,0").reduce((n, [k]) => n + k, 0);
+  check("the credits stand in black at their place", black > 600 && dominant(credits, "300x100+700+600") === "255,255,255", `${black} black pixels`);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.body.className !== "playing", null, { timeout: 5000 });
+  const after = await page.evaluate(() => ({ music: Module.music.source === null, message: document.getElementById("message").textContent }));
+  const ended = await shot(page, "ended");
+  check("Escape stops the music", after.music);
+  check("Escape leaves the screen black", dominant(ended, "200x200+0+0") === "0,0,0");
+  check("the page offers to play again", after.message.includes("play again"), after.message);
+  check("no error at #t=166", problems.length === 0, problems.join("; "));
+  await context.close();
+}
+
+await browser.close();
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
