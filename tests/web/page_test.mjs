@@ -31,6 +31,17 @@ async function open(hash = "") {
   return { context, page, problems };
 }
 
+// Opens the page at `hash`, starts the show with a click and lets it play for `ms`.
+async function play(hash, ms) {
+  const opened = await open(hash);
+  await opened.page.mouse.click(512, 384);
+  await opened.page.waitForFunction(() => document.body.className === "playing");
+  await opened.page.waitForTimeout(ms);
+  return opened;
+}
+
+const marks = page => page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
+
 async function shot(page, name) {
   const png = await page.screenshot();
   writeFileSync(join(shots, `${name}.png`), png);
@@ -40,7 +51,6 @@ async function shot(page, name) {
 // Loading, then the first white frame with the music running.
 {
   const { context, page, problems } = await open();
-  const marks = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
   const before = await shot(page, "ready");
   check("a black page before the start", dominant(before, "200x200+0+0") === "0,0,0");
   await page.mouse.click(512, 384);
@@ -55,19 +65,16 @@ async function shot(page, name) {
   });
   check("the AudioContext runs", audio.state === "running", audio.state);
   check("its time advances", audio.advanced > 0.1, `${audio.advanced} s in 0.3 s`);
-  const started = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
+  const at = await marks(page);
   check("no error and no request beyond the page", problems.length === 0, problems.join("; "));
-  console.log(`page ready ${marks.ready.toFixed(0)} ms after opening (decoding ${(marks.ready - marks.decoding).toFixed(0)} ms);` +
-              ` click to the first frame drawn ${(started.started - started.click).toFixed(1)} ms`);
+  console.log(`page ready ${at.ready.toFixed(0)} ms after opening (decoding ${(at.ready - at.decoding).toFixed(0)} ms);` +
+              ` click to the first frame drawn ${(at.started - at.click).toFixed(1)} ms`);
   await context.close();
 }
 
 // A moment given in the address: the first dark phase, grey 10 in its 16-bit form.
 {
-  const { context, page, problems } = await open("#t=37");
-  await page.mouse.click(512, 384);
-  await page.waitForFunction(() => document.body.className === "playing");
-  await page.waitForTimeout(400);
+  const { context, page, problems } = await play("#t=37", 400);
   const dark = await shot(page, "t37");
   check("#t=37 shows the first dark phase", dominant(dark, "1024x24+0+0") === "8,8,8", dominant(dark, "1024x24+0+0"));
   check("no error at #t=37", problems.length === 0, problems.join("; "));
@@ -76,10 +83,7 @@ async function shot(page, name) {
 
 // The credits, then Escape: the music stops, the screen goes black, the page offers to play again.
 {
-  const { context, page, problems } = await open("#t=166");
-  await page.mouse.click(512, 384);
-  await page.waitForFunction(() => document.body.className === "playing");
-  await page.waitForTimeout(400);
+  const { context, page, problems } = await play("#t=166", 400);
   const credits = await shot(page, "t166");
   // "PROGRAM: JEX" at (306, 304), 8x16 cells at twice their size, black on white.
   const text = colours(credits, "192x32+306+304");
