@@ -8,7 +8,7 @@ CMAKE_TRACK := -DLIGHTSHOW_TRACK=$(if $(TRACK),$(abspath $(TRACK)))
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_TRACK)
 TRACK_FILE  := $(if $(TRACK),$(abspath $(TRACK)),$(abspath $(BUILD))/assets/rera.ogg)
 
-.PHONY: all deps build run web test unit-test sanitize-test fuzz-test web-test bench clean
+.PHONY: all deps build run web windows test unit-test sanitize-test fuzz-test web-test windows-test bench clean
 
 all: build
 
@@ -26,9 +26,14 @@ run: build
 web: build
 	@tools/web/build.sh $(BUILD) $(TRACK_FILE) $(JOBS)
 
+# The show for Windows, cross-compiled: $(BUILD)-windows/lightshow.exe.
+windows: build
+	@tools/windows/build.sh $(BUILD) $(TRACK_FILE) $(JOBS)
+
 # Everything: the tests of the release build (a whole real-time show under Xvfb included), the
-# sanitizer build's tests, a minute of fuzzing of the sound loader, and the web page in Chromium.
-test: unit-test sanitize-test fuzz-test web-test
+# sanitizer build's tests, a minute of fuzzing of the sound loader, the web page in Chromium and
+# the Windows build under Wine.
+test: unit-test sanitize-test fuzz-test web-test windows-test
 
 unit-test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -48,8 +53,11 @@ web-test: web
 	@cd tests/web && npm ci --no-audit --no-fund --silent
 	node tests/web/page_test.mjs $(BUILD)/web/lightshow.html $(BUILD)/web/screenshots
 
+windows-test: windows
+	tests/windows/wine_test.sh $(BUILD)-windows $(BUILD)
+
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-windows

@@ -19,10 +19,12 @@ std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_
 
 Display::Display(Batch& batch) : batch_(batch) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");  // stay on screen when another window takes focus
+#if defined(__linux__)
     // Only drivers that put a picture in front of someone; SDL would otherwise fall back to an
     // invisible off-screen driver. Wayland needs a session's runtime folder (and complains on
     // stderr without one).
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("XDG_RUNTIME_DIR") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw DisplayError(sdl_error("no display available (no X server, Wayland compositor or KMS device)"));
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

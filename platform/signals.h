@@ -1,4 +1,5 @@
-// SIGINT, SIGTERM and SIGHUP end the show after the pass in flight, with status 128 + signal.
+// SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl-C, Ctrl-Break, closing the console) end the show
+// after the pass in flight, with status 128 + signal.
 // (SDL would turn them into a quit request, which the show refuses, so Ctrl-C or kill would not stop it.)
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "platform/report.h"
 #include "platform/resources.h"
 #include "platform/signals.h"
 #include "platform/sound.h"
@@ -13,9 +14,9 @@
 #include "show/show.h"
 #include "show/show_runner.h"
 
-#include <cstdio>
 #include <exception>
 #include <future>
+#include <string>
 #include <thread>
 
 namespace lightshow {
@@ -51,14 +52,11 @@ int run_lightshow() try {
     SteadyClock clock;
     play_to_music(runner, display, clock, audio, [&] { audio.start(); }, [] { return StopSignals::received() != 0; });
     return StopSignals::received() ? 128 + StopSignals::received() : 0;
-} catch (const DisplayError& e) {
-    std::fprintf(stderr, "lightshow: %s\n", e.what());
-    return 1;
 } catch (const SoundError& e) {
-    std::fprintf(stderr, "lightshow: cannot decode the soundtrack: %s\n", e.what());
+    report_error(std::string("lightshow: cannot decode the soundtrack: ") + e.what());
     return 1;
 } catch (const std::exception& e) {
-    std::fprintf(stderr, "lightshow: %s\n", e.what());
+    report_error(std::string("lightshow: ") + e.what());
     return 1;
 }
 

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-xserver-utils imagemagick vorbis-tools ffmpeg sox openbox x11-utils
   emscripten binaryen dpkg-dev chromium
+  g++-mingw-w64-x86-64-posix meson ninja-build wine wine64
 )
 
 missing=()

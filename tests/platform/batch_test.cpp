@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <limits>
 
 using namespace lightshow;
@@ -36,7 +37,7 @@ TEST(Batch, RectangleTurnsAndScalesAboutItsCorner) {
     b.set_rotation(30);
     b.set_scale(1, 1);
     b.fill_rect(0, 0, 10, 0);
-    expect_quad(b, 1, {{0, 0}, {10 * std::cos(M_PI / 6), 10 * std::sin(M_PI / 6)}, {8.660254, 5}, {0, 0}});
+    expect_quad(b, 1, {{0, 0}, {10 * std::cos(std::numbers::pi / 6), 10 * std::sin(std::numbers::pi / 6)}, {8.660254, 5}, {0, 0}});
 }
 
 TEST(Batch, LineCoversBothEndPixelsAndTurnsAboutItsStart) {

@@ -38,7 +38,7 @@ const std::vector<std::byte>& small_stream() {
             pcm[2 * i] = 0.3f * static_cast<float>(std::sin(i * 0.05));
             pcm[2 * i + 1] = 0.3f * static_cast<float>(std::sin(i * 0.07));
         }
-        const std::string path = std::filesystem::temp_directory_path() / ("lightshow-test-" + std::to_string(getpid()) + ".ogg");
+        const std::string path = (std::filesystem::temp_directory_path() / ("lightshow-test-" + std::to_string(getpid()) + ".ogg")).string();
         tools::write_ogg_vorbis(path, pcm, {});
         auto b = read_file(path);
         std::filesystem::remove(path);

@@ -29,8 +29,13 @@ for package in "$@"; do
   [[ -n $dsc ]] || { echo "debian-source: no source package $package in the machine's apt sources" >&2; exit 1; }
   version=${dsc#*_}; version=${version%.dsc}; version=${version%-*}; version=${version#*:}
   folder=$package-$version
-  if [[ ! -d $folder ]]; then
-    "${apt[@]}" source "$package" >/dev/null 2>&1 || { echo "debian-source: cannot fetch $package" >&2; exit 1; }
+  if [[ ! -d $folder ]] && ! "${apt[@]}" source "$package" >/dev/null 2>&1; then
+    # Where the archive holds the package's upstream tarball but not its Debian part (seen here:
+    # 404 for libepoxy_1.5.10-1.debian.tar.xz), the upstream tarball is unpacked by itself.
+    orig=$(find . -maxdepth 1 -name "${package}_${version}.orig.tar.*" | head -1)
+    [[ -n $orig ]] || { echo "debian-source: cannot fetch $package" >&2; exit 1; }
+    echo "debian-source: $package: only the upstream tarball of the source package could be fetched; using it" >&2
+    mkdir -p "$folder" && tar -xf "$orig" -C "$folder" --strip-components=1
   fi
   [[ -d $folder ]] || { echo "debian-source: $package did not unpack into $folder" >&2; exit 1; }
   echo "$dest/$folder"

@@ -1,4 +1,4 @@
-# libogg and libvorbis (with vorbisfile, without the encoder) compiled from Debian's source
+# libogg and libvorbis (with vorbisfile and vorbisenc) compiled from Debian's source
 # packages for a target Debian ships no build for (WebAssembly, Windows): their sources in
 # OGG_SOURCE and VORBIS_SOURCE (tools/third_party/debian-source.sh fetches them). Defines the
 # target `ogg_vorbis`.
@@ -25,7 +25,7 @@ add_library(ogg_vorbis STATIC
   ${VORBIS_LIB}/synthesis.c ${VORBIS_LIB}/psy.c ${VORBIS_LIB}/info.c ${VORBIS_LIB}/floor1.c
   ${VORBIS_LIB}/floor0.c ${VORBIS_LIB}/res0.c ${VORBIS_LIB}/mapping0.c ${VORBIS_LIB}/registry.c
   ${VORBIS_LIB}/codebook.c ${VORBIS_LIB}/sharedbook.c ${VORBIS_LIB}/lookup.c ${VORBIS_LIB}/bitrate.c
-  ${VORBIS_LIB}/vorbisfile.c)
+  ${VORBIS_LIB}/vorbisfile.c ${VORBIS_LIB}/vorbisenc.c)
 target_include_directories(ogg_vorbis SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/third_party/include
   ${OGG_SOURCE}/include ${VORBIS_SOURCE}/include)
 target_include_directories(ogg_vorbis PRIVATE ${VORBIS_LIB})

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The Windows build under Wine (a private prefix under the build folder, Mono and Gecko not asked
+# for) on Xvfb with openbox: its unit tests pass, a seeded whole show draws exactly what the
+# Linux build draws, and the real lightshow.exe covers the screen with the picture and ends on
+# Escape with status 0 within a second. Usage: wine_test.sh WINDOWS_BUILD NATIVE_BUILD
+set -euo pipefail
+win=$(cd "$1" && pwd) native=$(cd "$2" && pwd)
+source "$(dirname "$0")/../support/xvfb.sh"
+export WINEPREFIX=$win/wine WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+failures=0 passed=0
+check() {  # check DESCRIPTION CONDITION...
+  local what=$1; shift
+  if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what" >&2; failures=$((failures + 1)); fi
+}
+
+start_xvfb 1280x720
+wineboot -i >/dev/null 2>&1 || true
+
+check "the unit tests pass under Wine" wine "$win/tests/unit_tests.exe" --gtest_brief=1
+
+wine "$win/tests/show_digest.exe" | tr -d '\r' >"$work/windows.digest"
+"$native/tests/show_digest" >"$work/linux.digest"
+first=$(diff "$work/windows.digest" "$work/linux.digest" | head -2 | tr '\n' ' ')
+check "a seeded show draws the same on Windows as on Linux ($(wc -l <"$work/linux.digest") frames${first:+; first difference: $first})" \
+  cmp -s "$work/windows.digest" "$work/linux.digest"
+
+# A desktop has a window manager; on bare X, Wine waits two seconds for one when a window closes.
+rm -f "$work/wm-ready"
+openbox --sm-disable --startup "touch $work/wm-ready" >/dev/null 2>&1 &
+wm_pid=$!
+for _ in $(seq 200); do [[ -e $work/wm-ready ]] && break; sleep 0.05; done
+SDL_AUDIODRIVER=dummy wine "$win/lightshow.exe" 2>"$work/stderr" &
+prog_pid=$!
+wid=$(wait_for_window)
+sleep 2
+size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+check "lightshow.exe covers the screen ($size)" test "$size" = 1280x720
+import -window root "$work/shot.png"
+# The 1024x768 picture at 960x720 between black bars 160 pixels wide, white with grey lines.
+for strip in 8x720+160+0 8x720+1112+0 960x4+160+0 960x4+160+716; do
+  read -r mean _ < <(area "$work/shot.png" "$strip")
+  check "the picture reaches $strip (brightness $mean)" awk -v m="$mean" 'BEGIN { exit !(m > 0.7) }'
+done
+read -r _ max < <(area "$work/shot.png" 150x720+0+0)
+check "the bar is black (brightest $max)" test "$max" = 0
+xdotool windowfocus --sync "$wid" key Escape
+wait_exit "$prog_pid" 1
+prog_pid=""
+check "Escape ends lightshow.exe with status 0 within a second (got $status)" test "$status" = 0
+kill "$wm_pid" 2>/dev/null || true
+echo "$passed passed, $failures failed"
+(( failures == 0 ))
