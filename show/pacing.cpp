@@ -83,15 +83,18 @@ private:
             return false;
         }
         // A frame that took so long that it is more than a frame late is dropped for the one due
-        // now, once, so that a stall costs the picture no more than one late frame.
+        // now, once, so that a stall costs the picture no more than one late frame. The cost
+        // learnt is that of the frame presented: a stall, once over, says nothing of the next.
+        double begun = now;
         const double done = clock_.now_ms();
         const double music_seen = music_at(visible_from(done), done);
         if (music_seen - due_ms(runner_.frame()) >= frame_ms + hold_ms && !runner_.finished()) {
+            begun = done;
             visible_ms_ = visible_from(done + cost_ms_);
             runner_.compose(frame_to_show(music_at(visible_ms_, done), runner_.frame()));
             screen_.render();
         }
-        cost_ms_ = std::min(max_cost_ms, std::max(clock_.now_ms() - now, cost_ms_ * 0.9));
+        cost_ms_ = std::min(max_cost_ms, std::max(clock_.now_ms() - begun, cost_ms_ * 0.9));
         return true;
     }
 
@@ -109,7 +112,7 @@ private:
         return std::nullopt;
     }
 
-    static constexpr double max_cost_ms = 2 * frame_ms;  // a one-off stall must not delay every frame after it
+    static constexpr double max_cost_ms = 3 * frame_ms;  // a one-off stall must not delay every frame after it
     static constexpr double return_latency_ms = 0.5;
 
     ShowRunner& runner_;

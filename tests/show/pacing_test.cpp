@@ -127,6 +127,7 @@ TEST(Pacing, EveryPassRunsOnceAndEveryPresentIsOnTheMusic) {
         {"vsync 144 Hz", 144, true, 3, -1, 1, 0.1, 0, 0},
         {"every frame 25 ms, timer: two of three shown", 0, true, 25, -1, 1, 0.1, 3400, 3500},
         {"every frame 25 ms, vsync 60 Hz: every other shown", 60, true, 25, -1, 1, 0.1, 5080, 5110},
+        {"every frame 40 ms (a loaded machine), timer", 0, true, 40, -1, 1, 0.1, 5900, 6050},
         {"one 500-ms stall", 0, true, 3, 3000, 1, 0.1, 29, 31},
         {"swaps return at once", 60, false, 3, -1, 1, 0.1, 0, 0, 0, hold_ms},
         {"audio device 4.4 % fast", 60, true, 3, -1, 1.044, 0.1, 420, 445, 3},
