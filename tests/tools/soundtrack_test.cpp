@@ -2,6 +2,7 @@
 // hits where the picture has them.
 #include "platform/resources.h"
 #include "platform/sound.h"
+#include "tools/soundtrack/levels.h"
 #include "tools/soundtrack/soundtrack.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,27 @@ TEST(Soundtrack, HitsLandWhereThePictureBursts) {
         EXPECT_NEAR(found, want, 0.030) << "hit at show time " << zeit;
     }
     std::printf("\n");
+}
+
+// The first hit lands: at least 6 dB over the quarter second before it (the riser and the roll
+// stop short of it).
+TEST(Soundtrack, TheFirstHitStandsOverItsApproach) {
+    const double hit = soundtrack::at(12000);
+    const double margin = soundtrack::bands(track(), hit, hit + 0.25).level() - soundtrack::bands(track(), hit - 0.25, hit).level();
+    std::printf("the first hit stands %.1f dB over its approach\n", margin);
+    EXPECT_GE(margin, 6);
+}
+
+// The long middle, from the drop to the breakdown, moves: every 16-s stretch differs from the
+// one before by at least 1.5 dB in its level or in one band's share of it.
+TEST(Soundtrack, TheLongMiddleChangesEverySixteenSeconds) {
+    const double drop = soundtrack::at(60000), breakdown = soundtrack::at(155500);
+    soundtrack::Bands before = soundtrack::bands(track(), drop, drop + 16);
+    for (double from = drop + 16; from < breakdown - 1; from += 16) {
+        const soundtrack::Bands now = soundtrack::bands(track(), from, std::min(from + 16, breakdown));
+        EXPECT_GE(soundtrack::difference(now, before), 1.5) << "the stretch from " << from << " s";
+        before = now;
+    }
 }
 
 #endif
