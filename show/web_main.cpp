@@ -1,0 +1,3 @@
+#include "show/web_startup.h"
+
+int main() { lightshow::open_web_page(); }
