@@ -11,16 +11,6 @@ long frame_to_show(double music_ms, long shown) {
     return latest;
 }
 
-double RefreshTimer::period_after(double now_ms) {
-    if (last_ms_ > 0) spacing_[count_++ % spacing_.size()] = now_ms - last_ms_;
-    last_ms_ = now_ms;
-    if (count_ < 3) return frame_ms;
-    std::array<double, 9> v = spacing_;
-    const size_t n = std::min(count_, v.size());
-    std::nth_element(v.begin(), v.begin() + n / 2, v.begin() + n);
-    return std::clamp(v[n / 2], 4.0, 50.0);
-}
-
 bool refresh_step(ShowRunner& runner, Screen& screen, double music_ms) {
     const long frame = frame_to_show(music_ms, runner.frame());
     if (frame <= runner.frame()) return false;

@@ -8,8 +8,6 @@
 #include "platform/screen.h"
 #include "show/show_runner.h"
 
-#include <array>
-#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -26,18 +24,6 @@ Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, MusicCloc
 // animation frame does: brings the show to the frame due when that refresh is seen, the music
 // then standing at `music_ms`, and renders it. False when that frame is already the last shown.
 bool refresh_step(ShowRunner& runner, Screen& screen, double music_ms);
-
-// A display's refresh period known only from when its frames begin (a browser's animation
-// frames): the median of the last spacings, 60 Hz until there are some.
-class RefreshTimer {
-public:
-    double period_after(double now_ms);
-
-private:
-    std::array<double, 9> spacing_{};
-    size_t count_ = 0;
-    double last_ms_ = 0;
-};
 
 // The frame to show when the music stands at `music_ms`, `shown` being on screen: the latest
 // one due, except that the next one is kept while the one after it is less than `hold_ms` past

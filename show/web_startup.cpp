@@ -2,6 +2,7 @@
 
 #include "platform/batch.h"
 #include "platform/random.h"
+#include "platform/refresh.h"
 #include "platform/resources.h"
 #include "platform/sound.h"
 #include "platform/web/page.h"

@@ -24,3 +24,23 @@ TEST(Refresh, OnlyASteadyRefreshTimesThePresents) {
     for (const auto& c : cases)
         EXPECT_EQ(steady_refresh_ms(c.intervals.data(), int(c.intervals.size())), c.period) << c.intervals[0];
 }
+
+TEST(Refresh, ABrowsersRefreshIsTheMedianSpacingOfItsFrames) {
+    struct Case {
+        const char* name;
+        std::vector<double> spacings;
+        double period;
+    };
+    const Case cases[] = {
+        {"two frames: not yet", {8.3, 8.3}, 1000.0 / 60},
+        {"60 Hz", {16.7, 16.6, 16.7, 16.7, 16.6}, 16.7},
+        {"120 Hz with one late frame", {8.3, 8.4, 40, 8.3, 8.3}, 8.3},
+        {"a stalled tab", {400, 400, 400}, 50},
+    };
+    for (const auto& c : cases) {
+        RefreshTimer timer;
+        double now = 1000, period = timer.period_after(now);
+        for (double s : c.spacings) period = timer.period_after(now += s);
+        EXPECT_NEAR(period, c.period, 1e-9) << c.name;
+    }
+}

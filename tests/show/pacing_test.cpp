@@ -186,25 +186,3 @@ TEST(Pacing, FrameToShowHoldsTheNextFrameNearItsTime) {
     };
     for (const auto& c : cases) EXPECT_EQ(frame_to_show(c.music_ms, c.shown), c.expected) << c.music_ms;
 }
-
-// A browser's refresh is known only from its animation frames: the median of their last
-// spacings, so that one late frame does not count, and 60 Hz until there are three.
-TEST(Pacing, RefreshTimerTakesTheMedianSpacing) {
-    struct Case {
-        const char* name;
-        std::vector<double> spacings;
-        double period;
-    };
-    const Case cases[] = {
-        {"two frames: not yet", {8.3, 8.3}, frame_ms},
-        {"60 Hz", {16.7, 16.6, 16.7, 16.7, 16.6}, 16.7},
-        {"120 Hz with one late frame", {8.3, 8.4, 40, 8.3, 8.3}, 8.3},
-        {"a stalled tab", {400, 400, 400}, 50},
-    };
-    for (const auto& c : cases) {
-        RefreshTimer timer;
-        double now = 1000, period = timer.period_after(now);
-        for (double s : c.spacings) period = timer.period_after(now += s);
-        EXPECT_NEAR(period, c.period, 1e-9) << c.name;
-    }
-}
