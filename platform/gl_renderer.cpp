@@ -253,11 +253,8 @@ void GlRenderer::submit(const Batch& batch) {
 }
 
 void GlRenderer::draw_to_window(int window_width, int window_height, unsigned framebuffer) {
+    clear_window(window_width, window_height, framebuffer);
     const Letterbox box = letterbox(window_width, window_height, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, window_width, window_height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     glViewport(box.x, box.y, box.width, box.height);
     glDisable(GL_BLEND);
     glUseProgram(window_);
@@ -266,6 +263,13 @@ void GlRenderer::draw_to_window(int window_width, int window_height, unsigned fr
     glBindVertexArray(window_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     check_gl("the picture's way to the window");
+}
+
+void GlRenderer::clear_window(int window_width, int window_height, unsigned framebuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, window_width, window_height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void GlRenderer::finish() { glFinish(); }

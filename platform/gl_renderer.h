@@ -27,6 +27,8 @@ public:
     // filtered linearly.
     // `framebuffer` 0 is the window's own; tests pass one that stands in for it.
     void draw_to_window(int width, int height, unsigned framebuffer = 0);
+    // Clears the window's framebuffer of `width` x `height` pixels to black.
+    void clear_window(int width, int height, unsigned framebuffer = 0);
     // Waits until the GL has done everything asked of it.
     void finish();
     // Reads back the target as 8-bit RGB, top row first.

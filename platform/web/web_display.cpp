@@ -1,7 +1,5 @@
 #include "platform/web/web_display.h"
 
-#include "platform/gl_api.h"
-
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -69,10 +67,7 @@ void WebDisplay::render() {
 void WebDisplay::black() {
     int w = 0, h = 0;
     fit_canvas(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    renderer_->clear_window(w, h);
 }
 
 int WebDisplay::escape_hits() { return take_escape_presses(); }
