@@ -17,15 +17,7 @@ for wm in none openbox; do
   for size in 1024x768 1600x900 1920x1080 2048x1536; do
     W=${size%x*} H=${size#*x}
     start_xvfb "$size"
-    wm_pid=""
-    if [[ $wm == openbox ]]; then
-      # openbox runs its start-up command once it manages windows; a window mapped before
-      # that may never be mapped at all.
-      rm -f "$work/wm-ready"
-      openbox --sm-disable --startup "touch $work/wm-ready" >/dev/null 2>&1 & wm_pid=$!
-      for _ in $(seq 200); do [[ -e $work/wm-ready ]] && break; sleep 0.05; done
-      [[ -e $work/wm-ready ]] || fail "openbox did not start"
-    fi
+    [[ $wm == openbox ]] && start_openbox
     SDL_AUDIODRIVER=dummy "$prog" 2>"$work/stderr" &
     prog_pid=$!
     wait_for_window >/dev/null
@@ -33,7 +25,7 @@ for wm in none openbox; do
     shot="$work/$wm-$size.png"
     import -window root "$shot"
     kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true; prog_pid=""
-    [[ -n $wm_pid ]] && { kill "$wm_pid"; wait "$wm_pid" 2>/dev/null || true; }
+    stop_openbox
     kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
 
     # The picture's area: the largest 4:3 area, centred.

@@ -2,8 +2,10 @@
 # both gone when the test ends.
 work=$(mktemp -d)
 xvfb_pid=""
+wm_pid=""
 cleanup() {
   [[ -n ${prog_pid:-} ]] && kill -9 "$prog_pid" 2>/dev/null || true
+  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -17,6 +19,21 @@ start_xvfb() {  # start_xvfb WIDTHxHEIGHT
   for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
   [[ -s $work/display ]] || fail "Xvfb did not start"
   export DISPLAY=":$(cat "$work/display")"
+}
+
+# A window manager, as a desktop has one. openbox runs its start-up command once it manages
+# windows; a window mapped before that may never be mapped at all.
+start_openbox() {
+  rm -f "$work/wm-ready"
+  openbox --sm-disable --startup "touch $work/wm-ready" >/dev/null 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 200); do [[ -e $work/wm-ready ]] && break; sleep 0.05; done
+  [[ -e $work/wm-ready ]] || fail "openbox did not start"
+}
+
+stop_openbox() {
+  [[ -n $wm_pid ]] && { kill "$wm_pid"; wait "$wm_pid" 2>/dev/null || true; }
+  wm_pid=""
 }
 
 wait_for_window() {  # prints the window id of the show

@@ -25,10 +25,7 @@ check "a seeded show draws the same on Windows as on Linux ($(wc -l <"$work/linu
   cmp -s "$work/windows.digest" "$work/linux.digest"
 
 # A desktop has a window manager; on bare X, Wine waits two seconds for one when a window closes.
-rm -f "$work/wm-ready"
-openbox --sm-disable --startup "touch $work/wm-ready" >/dev/null 2>&1 &
-wm_pid=$!
-for _ in $(seq 200); do [[ -e $work/wm-ready ]] && break; sleep 0.05; done
+start_openbox
 SDL_AUDIODRIVER=dummy wine "$win/lightshow.exe" 2>"$work/stderr" &
 prog_pid=$!
 wid=$(wait_for_window)
@@ -47,6 +44,6 @@ xdotool windowfocus --sync "$wid" key Escape
 wait_exit "$prog_pid" 1
 prog_pid=""
 check "Escape ends lightshow.exe with status 0 within a second (got $status)" test "$status" = 0
-kill "$wm_pid" 2>/dev/null || true
+stop_openbox
 echo "$passed passed, $failures failed"
 (( failures == 0 ))
