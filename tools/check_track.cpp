@@ -1,9 +1,9 @@
 // Build-time check of a track given with TRACK=: it must decode whole as Ogg Vorbis.
 #include "platform/sound.h"
+#include "tools/file_bytes.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <stdexcept>
 #include <vector>
 
 using namespace lightshow;
@@ -13,14 +13,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s TRACK.ogg\n", argv[0]);
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
+    std::vector<std::byte> bytes;
+    try {
+        bytes = tools::file_bytes(argv[1]);
+    } catch (const std::runtime_error&) {
         std::fprintf(stderr, "TRACK %s: cannot be read\n", argv[1]);
         return 1;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
-        const Sound s = decode_vorbis({reinterpret_cast<const std::byte*>(bytes.data()), bytes.size()});
+        const Sound s = decode_vorbis(bytes);
         std::printf("TRACK %s: %d channels, %ld Hz, %.2f s\n", argv[1], s.channels, s.rate,
                     static_cast<double>(s.frames()) / s.rate);
         if (s.channels < 1 || s.channels > 2) {

@@ -1,5 +1,6 @@
 #include "platform/resources.h"
 #include "platform/sound.h"
+#include "tools/file_bytes.h"
 #include "tools/vorbis_writer.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,6 @@ namespace {
 
 constexpr std::byte kOggS[] = {std::byte{'O'}, std::byte{'g'}, std::byte{'g'}, std::byte{'S'}};
 
-std::vector<std::byte> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::byte> out(chars.size());
-    std::memcpy(out.data(), chars.data(), chars.size());
-    return out;
-}
-
 // A short stereo tone, encoded by the same encoder the build uses.
 const std::vector<std::byte>& small_stream() {
     static const std::vector<std::byte> bytes = [] {
@@ -40,7 +33,7 @@ const std::vector<std::byte>& small_stream() {
         }
         const std::string path = (std::filesystem::temp_directory_path() / ("lightshow-test-" + std::to_string(getpid()) + ".ogg")).string();
         tools::write_ogg_vorbis(path, pcm, {});
-        auto b = read_file(path);
+        auto b = tools::file_bytes(path);
         std::filesystem::remove(path);
         return b;
     }();
@@ -53,7 +46,7 @@ TEST(Resources, IncbinLocatorYieldsTheEmbeddedBytesWhole) {
     Resources store;
     store.add("rera.ogg", embedded_track());
     const Bytes got = store.open("incbin::rera.ogg");
-    const std::vector<std::byte> file = read_file(LIGHTSHOW_TRACK_PATH);
+    const std::vector<std::byte> file = tools::file_bytes(LIGHTSHOW_TRACK_PATH);
     ASSERT_EQ(got.size(), file.size());
     EXPECT_TRUE(std::equal(got.begin(), got.end(), file.begin()));
 }

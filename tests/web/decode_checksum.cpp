@@ -4,41 +4,22 @@
 //   decode_checksum TRACK [--write RAW]     also writes the samples (16-bit, little-endian)
 //   decode_checksum TRACK --against RAW     compares them with samples another build wrote
 #include "platform/sound.h"
+#include "tools/file_bytes.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-namespace {
-
-std::vector<char> read_file(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "decode_checksum: cannot read %s\n", path);
-        std::exit(2);
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     if (argc != 2 && argc != 4) {
         std::fprintf(stderr, "usage: decode_checksum TRACK [--write RAW | --against RAW]\n");
         return 2;
     }
-    const std::vector<char> bytes = read_file(argv[1]);
-    lightshow::Sound s;
-    try {
-        s = lightshow::decode_vorbis({reinterpret_cast<const std::byte*>(bytes.data()), bytes.size()}, 1);
-    } catch (const lightshow::SoundError& e) {
-        std::fprintf(stderr, "decode_checksum: %s\n", e.what());
-        return 1;
-    }
+    const lightshow::Sound s = lightshow::decode_vorbis(lightshow::tools::file_bytes(argv[1]), 1);
     uint64_t hash = 0xcbf29ce484222325ull;
     const auto* p = reinterpret_cast<const uint8_t*>(s.pcm.data());
     for (size_t i = 0; i < s.pcm.size() * sizeof(int16_t); ++i) hash = (hash ^ p[i]) * 0x100000001b3ull;
@@ -50,7 +31,7 @@ int main(int argc, char** argv) {
         std::ofstream(argv[3], std::ios::binary).write(reinterpret_cast<const char*>(s.pcm.data()), std::streamsize(s.pcm.size() * 2));
         return 0;
     }
-    const std::vector<char> other = read_file(argv[3]);
+    const std::vector<std::byte> other = lightshow::tools::file_bytes(argv[3]);
     if (other.size() != s.pcm.size() * 2) {
         std::printf("lengths differ: %zu samples against %zu\n", s.pcm.size(), other.size() / 2);
         return 1;
@@ -58,11 +39,14 @@ int main(int argc, char** argv) {
     size_t differ = 0;
     int most = 0;
     for (size_t i = 0; i < s.pcm.size(); ++i) {
-        const int theirs = static_cast<int16_t>(uint16_t(uint8_t(other[2 * i])) | uint16_t(uint8_t(other[2 * i + 1])) << 8);
+        const int theirs = static_cast<int16_t>(std::to_integer<uint16_t>(other[2 * i]) | std::to_integer<uint16_t>(other[2 * i + 1]) << 8);
         const int d = std::abs(theirs - s.pcm[i]);
         differ += d != 0;
         most = std::max(most, d);
     }
     std::printf("%zu of %zu samples differ (%.4f %%), by at most %d\n", differ, s.pcm.size(), 100.0 * double(differ) / double(s.pcm.size()), most);
     return 0;
+} catch (const std::exception& e) {
+    std::fprintf(stderr, "decode_checksum: %s\n", e.what());
+    return 1;
 }

@@ -3,13 +3,12 @@
 // low, middle and high bands, and how far it differs from the stretch before.
 // Usage: soundtrack_stats TRACK.ogg
 #include "platform/sound.h"
+#include "tools/file_bytes.h"
 #include "tools/soundtrack/levels.h"
 #include "tools/soundtrack/soundtrack.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <exception>
 
 using namespace lightshow;
 using namespace lightshow::soundtrack;
@@ -19,9 +18,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: soundtrack_stats TRACK.ogg\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const Sound s = decode_vorbis({reinterpret_cast<const std::byte*>(bytes.data()), bytes.size()});
+    Sound s;
+    try {
+        s = decode_vorbis(tools::file_bytes(argv[1]));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "soundtrack_stats: %s\n", e.what());
+        return 1;
+    }
 
     for (double zeit : hits) {
         const double hit = at(zeit);
