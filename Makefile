@@ -12,8 +12,13 @@ TRACK_FILE  := $(if $(TRACK),$(abspath $(TRACK)),$(abspath $(BUILD))/assets/rera
 
 all: build
 
+# What to install: `run` what building and running the show need; `all` adds the test tools,
+# the benchmarks' library and the page's and Windows' toolchains.
+PACKAGES ?= run
+test unit-test sanitize-test fuzz-test web-test windows-test web windows bench: PACKAGES = all
+
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh $(PACKAGES)
 
 build: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
@@ -36,22 +41,22 @@ windows: build
 test: unit-test sanitize-test fuzz-test web-test windows-test
 
 unit-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 sanitize-test: deps
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIGHTSHOW_SANITIZE=ON $(CMAKE_TRACK) >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS) --target lightshow unit_tests
-	$(BUILD)-asan/tests/unit_tests --gtest_brief=1
-	tests/show/sanitized_run.sh $(BUILD)-asan/lightshow
+	tests/run_unit_tests.sh $(BUILD)-asan
+	tests/desktop/sanitized_run.sh $(BUILD)-asan/lightshow
 
 FUZZ_SECONDS ?= 60
 fuzz-test: build
-	tests/platform/fuzz_sound.sh $(FUZZ_SECONDS) $(BUILD)
+	tests/sound/fuzz_sound.sh $(FUZZ_SECONDS) $(BUILD)
 
 web-test: web
-	tests/web/decode_test.sh $(BUILD)/tests/decode_checksum $(BUILD)/web/platform/web/decode_checksum.js $(TRACK_FILE)
-	@cd tests/web && npm ci --no-audit --no-fund --silent
-	node tests/web/page_test.mjs $(BUILD)/web/lightshow.html $(BUILD)/web/screenshots
+	tests/page/decode_test.sh $(BUILD)/tests/page/decode_checksum $(BUILD)/web/tests/page/decode_checksum.js $(TRACK_FILE)
+	@cd tests/page && npm ci --no-audit --no-fund --silent
+	node tests/page/page_test.mjs $(BUILD)/web/lightshow.html $(BUILD)/web/screenshots
 
 windows-test: windows
 	tests/windows/wine_test.sh $(BUILD)-windows $(BUILD)

@@ -1,4 +1,4 @@
-#include "platform/resources.h"
+#include "assets/embedded_track.h"
 
 // Defined by the assembler file that .incbin's the track (see assets/track.S.in).
 extern "C" const std::byte lightshow_track_begin[];

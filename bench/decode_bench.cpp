@@ -1,7 +1,7 @@
 // Decoding the embedded track: our loader (in parts, and sequentially) against oggdec on the
 // same bytes, in one run; medians of five, as a ratio.
-#include "platform/resources.h"
-#include "platform/sound.h"
+#include "base/resources.h"
+#include "sound/sound.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 // Cost of one heavy frame of the drawing layer: 4,000 rotated translucent rectangles and 1,000
 // lines. On the CPU (building the vertex stream) and through OpenGL to completion (glFinish).
-#include "platform/batch.h"
-#include "platform/gl_renderer.h"
-#include "platform/offscreen_gl.h"
+#include "draw/batch.h"
+#include "draw/gl_renderer.h"
+#include "draw/offscreen_gl.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>

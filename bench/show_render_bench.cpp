@@ -1,9 +1,8 @@
 // Renders a whole show (10212 passes, fixed seed) through the real OpenGL renderer off screen,
 // unpaced, and reports per pass: CPU time of logic and batching, and time to GL completion.
-#include "platform/batch.h"
-#include "platform/gl_renderer.h"
-#include "platform/offscreen_gl.h"
-#include "show/show_runner.h"
+#include "draw/gl_renderer.h"
+#include "draw/offscreen_gl.h"
+#include "runner/show_runner.h"
 
 #include <epoxy/gl.h>
 
@@ -29,18 +28,15 @@ struct Sample {
 };
 
 struct BenchScreen final : Screen {
-    Batch& batch;
     GlRenderer& renderer;
-    Show& show;
+    const Show& show;
     std::vector<Sample> samples;
     Clock::time_point begun = Clock::now();
 
-    BenchScreen(Batch& b, GlRenderer& r, Show& s) : batch(b), renderer(r), show(s) {}
-    void drop() override { batch.start_frame(); }
-    void render() override {
+    BenchScreen(GlRenderer& r, const Show& s) : renderer(r), show(s) {}
+    void render(const Batch& frame) override {
         const auto logic_done = Clock::now();
-        renderer.submit(batch);
-        batch.start_frame();
+        renderer.submit(frame);
         glFinish();
         const auto gl_done = Clock::now();
         // Frames 0 and 1 are the white flashes; frame f shows pass f - 1.
@@ -85,12 +81,8 @@ int main(int argc, char** argv) {
     GlRenderer renderer;
     std::vector<Sample> best;
     for (int n = 1; n <= shows; ++n) {
-        Batch batch;
-        Pcg32 rng(20261215);
-        Show show(batch, rng);
-        batch.set_blend(Blend::alpha);
-        BenchScreen screen(batch, renderer, show);
-        ShowRunner runner(show, screen);
+        ShowRunner runner(20261215);
+        BenchScreen screen(renderer, runner.show());
         run_every_frame(runner, screen);
         screen.samples.erase(screen.samples.begin(), screen.samples.begin() + 2);
         std::printf("show %d: %zu passes, %s, resident %ld KB\n", n, screen.samples.size(),

@@ -2,7 +2,7 @@
 // the frame times of the heaviest stretches, and the picture's lag behind the music at two
 // landmarks. Usage (after make web-test, which installs playwright-core):
 //   node bench/web_bench.mjs build/web/lightshow.html
-import { launch } from "../tests/web/browser.mjs";
+import { launch } from "../tests/page/browser.mjs";
 import { statSync } from "node:fs";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";

@@ -2,15 +2,14 @@
 // draws it, through the same drawing layer and 16-bit target, and written out.
 #include "capture/capture.h"
 
+#include "assets/embedded_track.h"
+#include "base/signals.h"
 #include "capture/image_file.h"
 #include "capture/video_pipe.h"
-#include "platform/batch.h"
-#include "platform/gl_renderer.h"
-#include "platform/offscreen_gl.h"
-#include "platform/resources.h"
-#include "platform/signals.h"
-#include "platform/sound.h"
-#include "show/show_runner.h"
+#include "draw/gl_renderer.h"
+#include "draw/offscreen_gl.h"
+#include "runner/show_runner.h"
+#include "sound/track.h"
 
 #include <algorithm>
 #include <chrono>
@@ -50,23 +49,6 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// Renders into the off-screen target; the capture reads it back.
-class CaptureScreen final : public Screen {
-public:
-    CaptureScreen(Batch& b, GlRenderer& r) : batch_(b), renderer_(r) {}
-    void drop() override { batch_.start_frame(); }
-    void render() override {
-        renderer_.submit(batch_);
-        batch_.start_frame();
-    }
-    void present() override {}
-    int escape_hits() override { return 0; }
-
-private:
-    Batch& batch_;
-    GlRenderer& renderer_;
-};
-
 std::vector<uint8_t> scaled(std::vector<uint8_t> rgb, int scale) {
     return scale == 2 ? double_pixels(rgb, W, H) : rgb;
 }
@@ -77,28 +59,14 @@ void render(const CaptureOptions& o, long last, const std::function<bool(long)>&
             const std::function<void(long, std::vector<uint8_t>)>& take) {
     OffscreenGl gl;
     GlRenderer renderer;
-    Batch batch;
-    Pcg32 rng(o.seed);
-    Show show(batch, rng);
-    batch.set_blend(Blend::alpha);
-    CaptureScreen screen(batch, renderer);
-    ShowRunner runner(show, screen);
+    ShowRunner runner(o.seed);
     for (long f = 0; f <= last && !runner.finished() && !StopSignals::received(); ++f) {
         runner.compose(f);
-        if (!wanted(f)) {
-            screen.drop();
-            continue;
-        }
-        screen.render();
+        if (!wanted(f)) continue;
+        renderer.submit(runner.batch());
         take(f, renderer.read_rgb());
     }
     if (StopSignals::received()) throw std::runtime_error("interrupted");
-}
-
-Sound track() {
-    Resources store;
-    store.add("rera.ogg", embedded_track());
-    return decode_vorbis(store.open("incbin::rera.ogg"));
 }
 
 }  // namespace
@@ -135,7 +103,7 @@ void capture_video(const CaptureOptions& o) {
     const long first = frame_from(o.from), last = std::min(frame_from(o.to) - 1, last_frame);
     if (last < first) throw std::runtime_error("no frame of the show lies in that time");
     const std::string partial = o.output + ".partial";
-    const Sound sound = track();
+    const Sound sound = decode_track(embedded_track());
     const auto first_sample = static_cast<size_t>(first * sound.rate / 60);
     const auto samples = static_cast<size_t>((last - first + 1) * sound.rate / 60);
     Progress progress(last - first + 1);

@@ -1,7 +1,7 @@
 // The command line of lightshow-capture, and where its moments fall among the show's frames.
 #pragma once
 
-#include "show/show_clock.h"
+#include "state/show_clock.h"
 
 #include <cmath>
 #include <cstdint>

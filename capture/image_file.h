@@ -1,7 +1,7 @@
 // Writing pictures and sound to files: PNG (8-bit RGB, zlib), WAV (16-bit PCM).
 #pragma once
 
-#include "platform/sound.h"
+#include "sound/sound.h"
 
 #include <cstdint>
 #include <string>

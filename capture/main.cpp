@@ -1,8 +1,8 @@
 // lightshow-capture: renders the show off screen and writes stills, an MP4, or numbered PNG
 // frames with the track as WAV.
+#include "base/signals.h"
 #include "capture/capture.h"
 #include "capture/capture_options.h"
-#include "platform/signals.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "effects/object_pass.h"
 
-#include "show/show.h"
+#include "state/show.h"
 
 namespace lightshow {
 

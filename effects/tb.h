@@ -2,7 +2,7 @@
 // screen centre, shrinks and fades, and removes itself once faded (17 to 50 frames).
 #pragma once
 
-#include "effects/typ.h"
+#include "state/typ.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "effects/tbb.h"
 
 #include "effects/fields.h"
-#include "show/show.h"
+#include "state/show.h"
 
 #include <memory>
 

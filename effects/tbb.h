@@ -2,7 +2,7 @@
 // fades in over many seconds, then stays until the list is emptied.
 #pragma once
 
-#include "effects/typ.h"
+#include "state/typ.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "effects/tl.h"
 
+#include "base/trig.h"
 #include "effects/fields.h"
-#include "platform/trig.h"
-#include "show/show.h"
+#include "state/show.h"
 
 #include <memory>
 

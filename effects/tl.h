@@ -3,7 +3,7 @@
 // removes itself.
 #pragma once
 
-#include "effects/typ.h"
+#include "state/typ.h"
 
 #include <cstdint>
 

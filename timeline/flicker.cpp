@@ -1,6 +1,6 @@
 #include "timeline/timeline.h"
 
-#include "show/show.h"
+#include "state/show.h"
 
 namespace lightshow {
 

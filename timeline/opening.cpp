@@ -1,7 +1,7 @@
 #include "timeline/timeline.h"
 
 #include "effects/tl.h"
-#include "show/show.h"
+#include "state/show.h"
 
 namespace lightshow {
 

@@ -1,8 +1,8 @@
 #include "timeline/timeline.h"
 
+#include "base/trig.h"
 #include "effects/tl.h"
-#include "platform/trig.h"
-#include "show/show.h"
+#include "state/show.h"
 
 namespace lightshow {
 

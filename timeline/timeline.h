@@ -1,9 +1,10 @@
 // The show's timeline: the time-keyed steps of every pass that decide the background and blend
-// mode, create effect objects and draw the flicker. Each reads the show clock `zeit`.
+// mode, create effect objects, draw the flicker and, at the end, the credits. Each reads the show
+// clock `zeit`.
 #pragma once
 
 #include "effects/tb.h"
-#include "show/show.h"
+#include "state/show.h"
 
 #include <cstdint>
 #include <utility>
@@ -35,6 +36,9 @@ void opening(Show& show);
 // Translucent rectangles of random place and size, drawn straight over the frame.
 void opening_flicker(Show& show);  // six black-and-white pairs
 void midshow_flicker(Show& show);  // now and then one white, more often as b grows
+
+// The two credit lines, drawn over everything once the clock is past 165000.
+void draw_credits(Show& show);
 
 // Screen-filling grids of effect objects, created column by column, each column top to bottom.
 // The 41 x 41 grid of rotating rectangles, every 25 by 19 pixels. `divisors()` gives each

@@ -1,5 +1,5 @@
 // Build-time check of a track given with TRACK=: it must decode whole as Ogg Vorbis.
-#include "platform/sound.h"
+#include "sound/sound.h"
 #include "tools/file_bytes.h"
 
 #include <cstdio>

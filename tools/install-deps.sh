@@ -1,26 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing lightshow need.
+# Installs the Debian packages lightshow needs: `run` what building and running the show need,
+# `all` that and the test tools, benchmarks and the page's and the Windows build's toolchains.
 # Quiet when everything is there; as a normal user it goes through sudo when it can.
+# Usage: install-deps.sh run|all
 set -euo pipefail
 
-packages=(
+run_packages=(
   cmake g++ make pkg-config
   libsdl2-dev libvorbis-dev libogg-dev libepoxy-dev libx11-dev libgl1-mesa-dri xfonts-base
+)
+test_packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-xserver-utils imagemagick vorbis-tools ffmpeg sox openbox x11-utils
   emscripten binaryen dpkg-dev chromium
   g++-mingw-w64-x86-64-posix meson ninja-build wine wine64
 )
+case ${1:-} in
+  run) packages=("${run_packages[@]}") ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: install-deps.sh run|all" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ $status == "install ok installed" ]] || missing+=("$p")
 done
-# Node.js and npm for the browser tests, unless the machine has them already (npm may come with
-# a Node.js that is not Debian's).
-command -v node >/dev/null || missing+=(nodejs)
-command -v npm >/dev/null || missing+=(npm)
+if [[ $1 == all ]]; then
+  # Node.js and npm for the browser tests, unless the machine has them already (npm may come
+  # with a Node.js that is not Debian's).
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+fi
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 install="apt-get install -y -qq --no-install-recommends ${missing[*]}"

@@ -1,5 +1,5 @@
+#include "draw/batch.h"
 #include "effects/tb.h"
-#include "platform/batch.h"
 #include "tests/support/show_fixture.h"
 
 #include <cmath>

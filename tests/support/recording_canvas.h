@@ -1,8 +1,8 @@
 // A canvas that records every draw with the drawing state in force at its call, as the show set it.
 #pragma once
 
-#include "platform/canvas.h"
-#include "platform/random.h"
+#include "base/random.h"
+#include "draw/canvas.h"
 
 #include <gtest/gtest.h>
 

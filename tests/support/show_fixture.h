@@ -1,7 +1,7 @@
 // A fresh show on a recording canvas and a scripted random generator.
 #pragma once
 
-#include "show/show.h"
+#include "state/show.h"
 #include "tests/support/recording_canvas.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // comes at `start_ms`; each later one when a chunk starts playing, up to `jitter_ms` late.
 #pragma once
 
-#include "platform/music_clock.h"
+#include "sound/music_clock.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,6 @@
 #include "effects/tb.h"
 #include "effects/tbb.h"
 #include "effects/tl.h"
-#include "show/credits.h"
 #include "tests/support/show_fixture.h"
 #include "timeline/timeline.h"
 

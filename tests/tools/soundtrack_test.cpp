@@ -1,7 +1,7 @@
 // The generated soundtrack: deterministic, the stated format and length, clean levels, and its
 // hits where the picture has them.
-#include "platform/resources.h"
-#include "platform/sound.h"
+#include "assets/embedded_track.h"
+#include "sound/sound.h"
 #include "tools/soundtrack/levels.h"
 #include "tools/soundtrack/soundtrack.h"
 

@@ -16,7 +16,7 @@ check() {  # check DESCRIPTION CONDITION...
 start_xvfb 1280x720
 wineboot -i >/dev/null 2>&1 || true
 
-check "the unit tests pass under Wine" wine "$win/tests/unit_tests.exe" --gtest_brief=1
+check "the unit tests pass under Wine" "$(dirname "$0")/../run_unit_tests.sh" "$win" wine
 
 wine "$win/tests/show_digest.exe" | tr -d '\r' >"$work/windows.digest"
 "$native/tests/show_digest" >"$work/linux.digest"

@@ -1,7 +1,7 @@
 // Levels of a decoded track, as the soundtrack's tests and its developer's look measure them.
 #pragma once
 
-#include "platform/sound.h"
+#include "sound/sound.h"
 #include "tools/soundtrack/dsp.h"
 
 #include <algorithm>

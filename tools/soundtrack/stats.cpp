@@ -2,7 +2,7 @@
 // each 16-s stretch of the long middle (60 to 155.5 s of show time) its level, the share of its
 // low, middle and high bands, and how far it differs from the stretch before.
 // Usage: soundtrack_stats TRACK.ogg
-#include "platform/sound.h"
+#include "sound/sound.h"
 #include "tools/file_bytes.h"
 #include "tools/soundtrack/levels.h"
 #include "tools/soundtrack/soundtrack.h"

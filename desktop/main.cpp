@@ -1,0 +1,3 @@
+#include "desktop/startup.h"
+
+int main() { return lightshow::run_lightshow(); }

@@ -1,0 +1,46 @@
+// Draws a frame's Batch into the show's 1024x768 RGB565 target with OpenGL 3.3 core:
+// one vertex upload per frame, one draw call per run of equal blend mode.
+// Needs a current GL context; owns its GL objects.
+#pragma once
+
+#include "draw/batch.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lightshow {
+
+class GlRenderer {
+public:
+    static constexpr int width = 1024, height = 768;
+
+    GlRenderer();  // throws std::runtime_error if the context lacks what it needs
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void submit(const Batch& batch);
+    // Draws the picture into the window's framebuffer of `width` x `height` pixels, in the largest
+    // 4:3 area, centred between black bars, with hard pixel edges: at a whole-number scale every
+    // picture pixel becomes an exact block; at another scale above 1 each keeps a solid core and
+    // only the window pixel straddling its edge blends ("sharp bilinear"); below 1 the picture is
+    // filtered linearly.
+    // `framebuffer` 0 is the window's own; tests pass one that stands in for it.
+    void draw_to_window(int width, int height, unsigned framebuffer = 0);
+    // Clears the window's framebuffer of `width` x `height` pixels to black.
+    void clear_window(int width, int height, unsigned framebuffer = 0);
+    // Waits until the GL has done everything asked of it.
+    void finish();
+    // Reads back the target as 8-bit RGB, top row first.
+    std::vector<uint8_t> read_rgb() const;
+
+private:
+    void grow_indices(size_t quads);
+    void warm_up();
+
+    unsigned fbo_ = 0, picture_ = 0;
+    unsigned solid_ = 0, glyph_ = 0, window_ = 0, vao_ = 0, window_vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
+    size_t index_quads_ = 0;
+};
+
+}  // namespace lightshow

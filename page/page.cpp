@@ -1,0 +1,53 @@
+#include "page/page.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+EM_JS(uint8_t*, take_track, (int* size), {
+    const text = atob(document.getElementById("track").textContent);  // line breaks are ignored
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    const at = _malloc(bytes.length);
+    HEAPU8.set(bytes, at);
+    HEAP32[size >> 2] = bytes.length;
+    return at;
+});
+
+EM_JS(void, tell_page, (const char* state, const char* detail), { lightshowPage(UTF8ToString(state), UTF8ToString(detail)); });
+
+namespace lightshow {
+
+namespace {
+
+std::function<void(double, double)> starting;
+std::function<bool(double)> framing;
+
+EM_BOOL animation_frame(double now_ms, void*) { return framing(now_ms) ? EM_TRUE : EM_FALSE; }
+
+}  // namespace
+
+Bytes page_track() {
+    int size = 0;
+    const uint8_t* track = take_track(&size);
+    return {reinterpret_cast<const std::byte*>(track), static_cast<size_t>(size)};
+}
+
+void page_says(const char* state, const std::string& detail) { tell_page(state, detail.c_str()); }
+
+void on_page_start(std::function<void(double, double)> start) { starting = std::move(start); }
+
+void each_animation_frame(std::function<bool(double)> frame) {
+    framing = std::move(frame);
+    emscripten_request_animation_frame_loop(animation_frame, nullptr);
+}
+
+}  // namespace lightshow
+
+// Called by the page's click or key.
+extern "C" EMSCRIPTEN_KEEPALIVE void lightshow_start(double from_s, double wall_clock_ms) {
+    lightshow::starting(from_s, wall_clock_ms);
+}

@@ -1,0 +1,22 @@
+// The page around the show in a browser (page.html): what it carries, what it is told, and the
+// browser's clock of animation frames.
+#pragma once
+
+#include "base/resources.h"
+
+#include <functional>
+#include <string>
+
+namespace lightshow {
+
+// The track the page carries (base64 in the page), copied into the program's memory for good.
+Bytes page_track();
+// Tells the page how things stand: "decoding", "ready", "started", "ended" or "failed", and why.
+void page_says(const char* state, const std::string& detail = "");
+// The page's click or key that starts a viewing calls `start(from_s, wall_clock_ms)`: the music
+// from `from_s` seconds (lightshow.html#t=61), a seed from the wall clock.
+void on_page_start(std::function<void(double from_s, double wall_clock_ms)> start);
+// Calls `frame(now_ms)` at each of the browser's animation frames until it returns false.
+void each_animation_frame(std::function<bool(double now_ms)> frame);
+
+}  // namespace lightshow

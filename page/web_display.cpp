@@ -1,0 +1,72 @@
+#include "page/web_display.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+
+// Escape presses the page counted since the last call (see page.html): a key press, or the
+// browser's own leaving of full screen, which it does on Escape without telling the page the key.
+EM_JS(int, take_escape_presses, (), {
+    const n = Module.escapePresses || 0;
+    Module.escapePresses = 0;
+    return n;
+});
+
+namespace lightshow {
+
+namespace {
+
+constexpr const char* canvas = "#show";
+
+}  // namespace
+
+WebDisplay::WebDisplay() {
+    EmscriptenWebGLContextAttributes a;
+    emscripten_webgl_init_context_attributes(&a);
+    a.majorVersion = 2;
+    a.minorVersion = 0;
+    a.alpha = EM_FALSE;
+    a.depth = EM_FALSE;
+    a.stencil = EM_FALSE;
+    a.antialias = EM_FALSE;
+    a.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    context_ = emscripten_webgl_create_context(canvas, &a);
+    if (context_ <= 0) throw DisplayError("this browser offers no WebGL 2");
+    emscripten_webgl_make_context_current(context_);
+    renderer_ = std::make_unique<GlRenderer>();
+}
+
+WebDisplay::~WebDisplay() {
+    renderer_.reset();
+    emscripten_webgl_destroy_context(context_);
+}
+
+// The canvas covers the page; its drawing buffer follows its size in device pixels.
+void WebDisplay::fit_canvas(int& width, int& height) {
+    double css_w = 0, css_h = 0;
+    emscripten_get_element_css_size(canvas, &css_w, &css_h);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    width = static_cast<int>(std::lround(css_w * ratio));
+    height = static_cast<int>(std::lround(css_h * ratio));
+    int now_w = 0, now_h = 0;
+    emscripten_get_canvas_element_size(canvas, &now_w, &now_h);
+    if (now_w != width || now_h != height) emscripten_set_canvas_element_size(canvas, width, height);
+}
+
+void WebDisplay::render(const Batch& frame) {
+    renderer_->submit(frame);
+    int w = 0, h = 0;
+    fit_canvas(w, h);
+    renderer_->draw_to_window(w, h);
+}
+
+void WebDisplay::black() {
+    int w = 0, h = 0;
+    fit_canvas(w, h);
+    renderer_->clear_window(w, h);
+}
+
+int WebDisplay::escape_hits() { return take_escape_presses(); }
+
+}  // namespace lightshow

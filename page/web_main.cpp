@@ -1,0 +1,3 @@
+#include "page/web_startup.h"
+
+int main() { lightshow::open_web_page(); }

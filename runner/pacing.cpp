@@ -1,0 +1,143 @@
+#include "runner/pacing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lightshow {
+
+long frame_to_show(double music_ms, long shown) {
+    const auto latest = static_cast<long>(std::floor(music_ms / frame_ms + 1e-9));
+    if (latest == shown + 2 && music_ms - due_ms(latest) < hold_ms) return shown + 1;
+    return latest;
+}
+
+bool refresh_step(ShowRunner& runner, Screen& screen, double music_ms) {
+    const long frame = frame_to_show(music_ms, runner.frame());
+    if (frame <= runner.frame()) return false;
+    runner.compose(frame);
+    screen.render(runner.batch());
+    return true;
+}
+
+std::optional<Ending> AnimationFrames::step(double now_ms) {
+    if (screen_.escape_hits() > 0) return Ending::escape;
+    if (runner_.finished()) return Ending::finished;
+    refresh_step(runner_, screen_, music_.heard_ms() + refresh_.period_after(now_ms));
+    return std::nullopt;
+}
+
+namespace {
+
+class Pacing {
+public:
+    Pacing(ShowRunner& runner, Screen& screen, Clock& clock, MusicClock& music, const std::function<bool()>& interrupted)
+        : runner_(runner), screen_(screen), clock_(clock), music_(music), interrupted_(interrupted),
+          refresh_(screen.refresh_ms()) {}
+
+    Ending play(const std::function<void()>& start_music) {
+        // The first white frame is on screen as the music starts: the sound follows within its
+        // device's buffer, the picture never leads it by more.
+        const double begun = clock_.now_ms();
+        runner_.compose(0);
+        screen_.render(runner_.batch());
+        cost_ms_ = std::min(max_cost_ms, clock_.now_ms() - begun);
+        screen_.present();
+        shown_ms_ = clock_.now_ms();
+        start_music();
+        while (!runner_.finished()) {
+            if (const auto end = stopped()) return *end;
+            if (!present_next()) continue;
+            // Never on screen before its time. Timed to a refresh, the frame appears at the refresh
+            // it was chosen for; a margin keeps the clocks' jitter from pushing it one refresh later.
+            if (const auto end = wait_for_music(due_ms(runner_.frame()) - (refresh_ > 0 ? hold_ms : 0))) return *end;
+            if (refresh_ > 0) clock_.sleep_until(visible_ms_ - refresh_ / 2);  // not on an earlier refresh
+            screen_.present();
+            shown_ms_ = clock_.now_ms();
+            // A present that returns well before the refresh it was meant for did not wait for it:
+            // the display no longer keeps the refresh it was measured at (a minimised window, a
+            // driver's own queue). From now on each frame is presented at its time.
+            if (refresh_ > 0 && shown_ms_ < visible_ms_ - refresh_ / 4) refresh_ = 0;
+        }
+        return Ending::finished;
+    }
+
+private:
+    // When a frame presented at `ready` reaches the screen: at once, or at the next refresh.
+    double visible_from(double ready) const {
+        if (refresh_ <= 0) return ready;
+        const double refreshes = std::max(1.0, std::ceil((ready - shown_ms_) / refresh_));
+        return shown_ms_ + refreshes * refresh_;
+    }
+
+    // The music when a frame reaches the screen at `when`, foreseen at `now`. A refresh's time is
+    // known from when a present returned, which is a little after it: a frame chosen for that
+    // time could come a little early.
+    double music_at(double when, double now) {
+        return music_.heard_ms() + (when - now) - (refresh_ > 0 ? return_latency_ms : 0);
+    }
+
+    // Composes and renders the frame due when it will be seen; false, after a short wait, when
+    // none is due by then.
+    bool present_next() {
+        const double now = clock_.now_ms();
+        visible_ms_ = visible_from(now + cost_ms_);
+        const double music_then = music_at(visible_ms_, now);
+        if (!refresh_step(runner_, screen_, music_then)) {
+            // Wait for the next refresh, or until the next frame falls due.
+            const double wake = refresh_ > 0 ? visible_ms_ - cost_ms_ + 0.25
+                                             : now + due_ms(runner_.frame() + 1) - music_then;
+            clock_.sleep_until(std::min(wake, now + frame_ms));
+            return false;
+        }
+        // A frame that took so long that it is more than a frame late is dropped for the one due
+        // now, once, so that a stall costs the picture no more than one late frame. The cost
+        // learnt is that of the frame presented: a stall, once over, says nothing of the next.
+        double begun = now;
+        const double done = clock_.now_ms();
+        const double music_seen = music_at(visible_from(done), done);
+        if (music_seen - due_ms(runner_.frame()) >= frame_ms + hold_ms && !runner_.finished()) {
+            begun = done;
+            visible_ms_ = visible_from(done + cost_ms_);
+            runner_.compose(frame_to_show(music_at(visible_ms_, done), runner_.frame()));
+            screen_.render(runner_.batch());
+        }
+        cost_ms_ = std::min(max_cost_ms, std::max(clock_.now_ms() - begun, cost_ms_ * 0.9));
+        return true;
+    }
+
+    std::optional<Ending> wait_for_music(double due) {
+        for (double heard; (heard = music_.heard_ms()) < due;) {
+            if (const auto end = stopped()) return end;
+            clock_.sleep_until(clock_.now_ms() + std::min(due - heard, frame_ms));
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Ending> stopped() {
+        if (interrupted_()) return Ending::interrupted;
+        if (screen_.escape_hits() > 0) return Ending::escape;
+        return std::nullopt;
+    }
+
+    static constexpr double max_cost_ms = 3 * frame_ms;  // a one-off stall must not delay every frame after it
+    static constexpr double return_latency_ms = 0.5;
+
+    ShowRunner& runner_;
+    Screen& screen_;
+    Clock& clock_;
+    MusicClock& music_;
+    const std::function<bool()>& interrupted_;
+    double refresh_;         // the display's refresh period, 0 once presents are not timed to it
+    double cost_ms_ = 0;     // how long composing and rendering a frame has taken lately
+    double shown_ms_ = 0;    // when the last present returned: under vsync, a refresh
+    double visible_ms_ = 0;  // when the frame being presented will reach the screen
+};
+
+}  // namespace
+
+Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, MusicClock& music,
+                     const std::function<void()>& start_music, const std::function<bool()>& interrupted) {
+    return Pacing(runner, screen, clock, music, interrupted).play(start_music);
+}
+
+}  // namespace lightshow

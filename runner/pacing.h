@@ -1,0 +1,55 @@
+// The live show, paced by the music: before each present the show is brought to the frame due
+// when that present reaches the screen. The music's clock is the master: a late present skips
+// frames instead of falling behind, and no frame is shown before its time.
+#pragma once
+
+#include "base/clock.h"
+#include "draw/screen.h"
+#include "runner/refresh.h"
+#include "runner/show_runner.h"
+#include "sound/music_clock.h"
+
+#include <functional>
+#include <optional>
+
+namespace lightshow {
+
+enum class Ending { finished, escape, interrupted };
+
+// Presents the first white frame and starts the music with `start_music`, then follows the
+// music's clock to the show's end, an Escape press or `interrupted()`.
+Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, MusicClock& music,
+                     const std::function<void()>& start_music, const std::function<bool()>& interrupted);
+
+// One refresh of a display that shows each rendered frame at its next refresh, as a browser's
+// animation frame does: brings the show to the frame due when that refresh is seen, the music
+// then standing at `music_ms`, and renders it. False when that frame is already the last shown.
+bool refresh_step(ShowRunner& runner, Screen& screen, double music_ms);
+
+// A browser's animation frames: each one renders the frame due when it is seen, at the next
+// refresh, whose period is known only from when the animation frames begin. A tab that was
+// hidden (no animation frames while the music played on) goes straight to the frame due.
+class AnimationFrames {
+public:
+    AnimationFrames(ShowRunner& runner, Screen& screen, MusicClock& music)
+        : runner_(runner), screen_(screen), music_(music) {}
+    // The animation frame that begins at `now_ms`; an ending once Escape was pressed or the show
+    // is over, and nothing rendered then.
+    std::optional<Ending> step(double now_ms);
+
+private:
+    ShowRunner& runner_;
+    Screen& screen_;
+    MusicClock& music_;
+    RefreshTimer refresh_;
+};
+
+// The frame to show when the music stands at `music_ms`, `shown` being on screen: the latest
+// one due, except that the next one is kept while the one after it is less than `hold_ms` past
+// its time. Without that margin a display refreshing close to 60 Hz would alternate skipped and
+// repeated frames for as long as its refreshes and the frames' times lie within the clocks'
+// jitter of each other; with it the show skips once and stays within a frame and `hold_ms`.
+long frame_to_show(double music_ms, long shown);
+inline constexpr double hold_ms = 1;
+
+}  // namespace lightshow

@@ -1,0 +1,33 @@
+#include "runner/show_runner.h"
+
+#include "runner/frame_loop.h"
+
+namespace lightshow {
+
+ShowRunner::ShowRunner(uint64_t seed, Canvas* canvas) : rng_(seed), show_(canvas ? *canvas : batch_, rng_) {
+    show_.canvas.set_blend(Blend::alpha);
+}
+
+void ShowRunner::compose(long frame) {
+    while (frame_ < frame && !finished()) {
+        show_.canvas.start_frame();
+        draw(++frame_);
+    }
+}
+
+void ShowRunner::draw(long frame) {
+    if (frame >= 2) return compose_pass(show_);
+    // The opening flash: two white frames.
+    show_.canvas.set_clear_colour(255, 255, 255);
+    show_.canvas.clear();
+}
+
+void run_every_frame(ShowRunner& runner, Screen& screen) {
+    while (!runner.finished()) {
+        runner.compose(runner.frame() + 1);
+        screen.render(runner.batch());
+        screen.present();
+    }
+}
+
+}  // namespace lightshow

@@ -1,0 +1,45 @@
+// A show from its seed, and the one way to bring it to any frame. Every pass runs exactly once
+// and in order; a frame asked for late runs the passes in between too, but only the last one
+// drawn is kept (every pass begins by clearing the whole target, so nothing else changes).
+#pragma once
+
+#include "base/random.h"
+#include "draw/batch.h"
+#include "draw/screen.h"
+#include "state/show.h"
+#include "state/show_clock.h"
+
+#include <cstdint>
+
+namespace lightshow {
+
+class ShowRunner {
+public:
+    // A fresh show: its generator seeded with `seed`, alpha blending, nothing in its list. It
+    // draws into the runner's own batch, or into `canvas` when one is given (a test's recorder).
+    explicit ShowRunner(uint64_t seed, Canvas* canvas = nullptr);
+    ShowRunner(const ShowRunner&) = delete;
+    ShowRunner& operator=(const ShowRunner&) = delete;
+
+    // Draws the frames after the current one up to `frame`, or up to the show's last pass if
+    // that comes first; only the last one drawn stays in the batch.
+    void compose(long frame);
+    // The frame composed last, for the screen to render.
+    const Batch& batch() const { return batch_; }
+    long frame() const { return frame_; }  // the frame drawn last; -1 before the first
+    bool finished() const { return frame_ >= 2 && past_end(show_.zeit); }
+    const Show& show() const { return show_; }
+
+private:
+    void draw(long frame);
+
+    Batch batch_;
+    Pcg32 rng_;
+    Show show_;
+    long frame_ = -1;
+};
+
+// Every frame in order, each rendered and shown at once: captures, benchmarks, tests.
+void run_every_frame(ShowRunner& runner, Screen& screen);
+
+}  // namespace lightshow

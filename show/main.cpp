@@ -1,3 +1,0 @@
-#include "show/startup.h"
-
-int main() { return lightshow::run_lightshow(); }

@@ -1,3 +1,0 @@
-#include "show/web_startup.h"
-
-int main() { lightshow::open_web_page(); }

@@ -1,0 +1,17 @@
+// The show's music: the track the program carries, stored as "rera.ogg" and opened by its
+// locator, decoded whole.
+#pragma once
+
+#include "base/resources.h"
+#include "sound/sound.h"
+
+namespace lightshow {
+
+// Throws SoundError when the track does not decode; `parts` as for decode_vorbis.
+inline Sound decode_track(Bytes carried, int parts = 0) {
+    Resources resources;
+    resources.add("rera.ogg", carried);
+    return decode_vorbis(resources.open("incbin::rera.ogg"), parts);
+}
+
+}  // namespace lightshow

@@ -1,0 +1,188 @@
+// The live loop against a simulated display and audio device, in virtual time, over whole shows.
+#include "runner/pacing.h"
+
+#include "tests/support/sim_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace lightshow;
+
+namespace {
+
+// Draws nothing; notes the show's clock as each frame begins.
+class PassCanvas final : public Canvas {
+public:
+    const Show* show = nullptr;
+    std::vector<float> zeit_at_frame_start;
+
+    void start_frame() override { zeit_at_frame_start.push_back(show->zeit); }
+    void set_clear_colour(int, int, int) override {}
+    void clear() override {}
+    void set_blend(Blend) override {}
+    void set_colour(int, int, int) override {}
+    void set_alpha(double) override {}
+    void set_rotation(double) override {}
+    void set_scale(double, double) override {}
+    void set_line_width(double) override {}
+    void fill_rect(double, double, double, double) override {}
+    void line(double, double, double, double) override {}
+    void text(std::string_view, double, double) override {}
+};
+
+struct Scenario {
+    const char* name;
+    double refresh_hz = 0;     // 0: a frame shown appears at once
+    bool swap_waits = true;    // false: a refresh is claimed, but swaps return at once
+    double render_ms = 3;      // a frame's cost
+    long stall_frame = -1;     // the render of this frame takes 500 ms
+    double audio_speed = 1;
+    double audio_starts_after_ms = 0.1;  // from the first callback to the start of playback
+    long skipped_least, skipped_most;     // frames never shown
+    // The pacing foresees the music at the steady clock's pace: a device that runs faster puts
+    // the frames a little later than a frame and the hold.
+    double extra_lag_ms = 0;
+    // Until the loop finds that a display's presents do not wait for its refresh, a frame timed
+    // to a refresh may come as much as the hold before its time.
+    double early_ms = 0;
+};
+
+struct Present {
+    long frame;
+    double on_screen_ms;
+};
+
+// Virtual time: the steady clock, the display and the audio device all live in it.
+class World final : public Clock, public MusicClock, public Screen {
+public:
+    explicit World(const Scenario& s) : setup(s) {
+        audio.speed = s.audio_speed;
+        audio.jitter_ms = 1;
+    }
+
+    const Scenario& setup;
+    SimAudio audio;
+    ShowRunner* runner = nullptr;
+    double now = 5000;
+    bool music_started = false;
+    std::vector<Present> presents;
+    int escape_on_present = -1;
+
+    void start_music() {
+        music_started = true;
+        audio.start_ms = now;
+        audio.play_ms = now + setup.audio_starts_after_ms;
+    }
+
+    double now_ms() override { return now; }
+    void sleep_until(double ms) override { now = std::max(now, ms) + 0.05; }
+    double heard_ms() override { return music_started ? audio.heard_ms(now) : 0; }
+
+    void render(const Batch&) override {
+        now += runner->frame() == setup.stall_frame ? 500 : setup.render_ms;
+    }
+    void present() override {
+        double seen = now;
+        if (setup.refresh_hz > 0 && setup.swap_waits) {
+            const double period = 1000 / setup.refresh_hz, phase = 3.7;
+            seen = phase + std::ceil((now - phase) / period) * period;
+            now = seen + 0.05;
+        } else {
+            now += 0.1;
+        }
+        presents.push_back({runner->frame(), seen});
+    }
+    double refresh_ms() const override { return setup.refresh_hz > 0 ? 1000 / setup.refresh_hz : 0; }
+    int escape_hits() override { return int(presents.size()) == escape_on_present ? 1 : 0; }
+};
+
+struct Playing {
+    World world;
+    PassCanvas canvas;
+    ShowRunner runner{20261215, &canvas};
+    Ending ending;
+
+    explicit Playing(const Scenario& s, int escape_on_present = -1) : world(s) {
+        canvas.show = &runner.show();
+        world.runner = &runner;
+        world.escape_on_present = escape_on_present;
+        ending = play_to_music(runner, world, world, world, [&] { world.start_music(); }, [] { return false; });
+    }
+};
+
+}  // namespace
+
+TEST(Pacing, EveryPassRunsOnceAndEveryPresentIsOnTheMusic) {
+    const Scenario setups[] = {
+        {"timer", 0, true, 3, -1, 1, 0.1, 0, 0},
+        {"vsync 60 Hz", 60, true, 3, -1, 1, 0.1, 0, 0},
+        {"vsync 59.94 Hz: one skip per 16.7 s", 59.94, true, 3, -1, 1, 0.1, 9, 11},
+        {"vsync 60.05 Hz", 60.05, true, 3, -1, 1, 0.1, 0, 0},
+        {"vsync 62 Hz", 62, true, 3, -1, 1, 0.1, 0, 0},
+        {"vsync 75 Hz", 75, true, 3, -1, 1, 0.1, 0, 0},
+        {"vsync 120 Hz", 120, true, 3, -1, 1, 0.1, 0, 0},
+        {"vsync 144 Hz", 144, true, 3, -1, 1, 0.1, 0, 0},
+        {"every frame 25 ms, timer: two of three shown", 0, true, 25, -1, 1, 0.1, 3400, 3500},
+        {"every frame 25 ms, vsync 60 Hz: every other shown", 60, true, 25, -1, 1, 0.1, 5080, 5110},
+        {"every frame 40 ms (a loaded machine), timer", 0, true, 40, -1, 1, 0.1, 5900, 6050},
+        {"one 500-ms stall", 0, true, 3, 3000, 1, 0.1, 29, 31},
+        {"swaps return at once", 60, false, 3, -1, 1, 0.1, 0, 0, 0, hold_ms},
+        {"audio device 4.4 % fast", 60, true, 3, -1, 1.044, 0.1, 420, 445, 3},
+        {"second audio callback 2 s after the first", 60, true, 3, -1, 1, 2000, 0, 0},
+    };
+    // The clock as each frame begins: frames 0 and 1 are the white flashes, frame f >= 2 pass f - 1.
+    std::vector<float> zeit_at_frame_start{zeit_start, zeit_start, zeit_start};
+    for (float z = zeit_start; zeit_at_frame_start.size() <= size_t(last_frame);) zeit_at_frame_start.push_back(z = advanced(z));
+
+    for (const auto& s : setups) {
+        SCOPED_TRACE(s.name);
+        Playing run(s);
+        const World& w = run.world;
+        EXPECT_EQ(run.ending, Ending::finished);
+        EXPECT_EQ(run.canvas.zeit_at_frame_start, zeit_at_frame_start) << "every pass once, in order";
+        ASSERT_FALSE(w.presents.empty());
+        EXPECT_EQ(w.presents.back().frame, last_frame) << "the last pass is shown";
+        double earliest = 1e9, latest = -1e9;
+        long previous = -1;
+        for (const auto& p : w.presents) {
+            ASSERT_GT(p.frame, previous);
+            previous = p.frame;
+            if (p.frame == last_frame) continue;  // shown when its time has come, however late: it has no successor
+            const double lag = w.audio.truth_ms(p.on_screen_ms) - due_ms(p.frame);
+            earliest = std::min(earliest, lag);
+            latest = std::max(latest, lag);
+        }
+        // The simulated callbacks come up to 1 ms late, so the music's clock may be as much behind,
+        // and refreshes are foreseen half a millisecond early.
+        EXPECT_GE(earliest, -0.1 - s.early_ms) << "a frame on screen before its time";
+        EXPECT_LT(latest, frame_ms + hold_ms + 1.5 + s.extra_lag_ms) << "a frame more than one frame late";
+        const long skipped = last_frame + 1 - long(w.presents.size());
+        EXPECT_GE(skipped, s.skipped_least);
+        EXPECT_LE(skipped, s.skipped_most);
+        std::printf("%-52s lag %6.2f to %6.2f ms, %5ld frames not shown\n", s.name, earliest, latest, skipped);
+    }
+}
+
+TEST(Pacing, EscapeEndsTheShowAfterThePresentInFlight) {
+    Playing run({"timer", 0, true, 3, -1, 1, 0.1, 0, 0}, 5);
+    EXPECT_EQ(run.ending, Ending::escape);
+    EXPECT_EQ(run.world.presents.size(), 5u);
+}
+
+TEST(Pacing, FrameToShowHoldsTheNextFrameNearItsTime) {
+    struct Case {
+        double music_ms;
+        long shown, expected;
+    };
+    const Case cases[] = {
+        {due_ms(10) - 0.01, 9, 9},             // the next one not yet due
+        {due_ms(10), 9, 10},                   // due exactly
+        {due_ms(11) + hold_ms / 2, 9, 10},     // the one after only just due: keep to the next
+        {due_ms(11) + hold_ms, 9, 11},         // clearly due: skip one
+        {due_ms(40) + 1, 9, 40},               // far behind: straight to the latest
+        {-5, -1, -1},                          // before the music
+    };
+    for (const auto& c : cases) EXPECT_EQ(frame_to_show(c.music_ms, c.shown), c.expected) << c.music_ms;
+}
