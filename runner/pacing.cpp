@@ -22,8 +22,17 @@ bool refresh_step(ShowRunner& runner, Screen& screen, double music_ms) {
 std::optional<Ending> AnimationFrames::step(double now_ms) {
     if (screen_.escape_hits() > 0) return Ending::escape;
     if (runner_.finished()) return Ending::finished;
-    refresh_step(runner_, screen_, music_.heard_ms() + refresh_.period_after(now_ms));
+    refresh_step(runner_, screen_, music_at(now_ms) + refresh_.period_after(now_ms));
     return std::nullopt;
+}
+
+double AnimationFrames::music_at(double now_ms) {
+    const double ahead = music_.heard_ms() - now_ms;
+    if (!read_ || std::abs(ahead - ahead_ms_) > snap_ms) ahead_ms_ = ahead;
+    else ahead_ms_ += (ahead - ahead_ms_) * std::min(1.0, (now_ms - last_ms_) / settle_ms);
+    read_ = true;
+    last_ms_ = now_ms;
+    return now_ms + ahead_ms_;
 }
 
 namespace {

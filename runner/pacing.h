@@ -27,8 +27,10 @@ Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, MusicCloc
 bool refresh_step(ShowRunner& runner, Screen& screen, double music_ms);
 
 // A browser's animation frames: each one renders the frame due when it is seen, at the next
-// refresh, whose period is known only from when the animation frames begin. A tab that was
-// hidden (no animation frames while the music played on) goes straight to the frame due.
+// refresh, whose period is known only from when the animation frames begin. The music's clock is
+// read at each and smoothed: a browser's audio timestamp jitters by milliseconds, and at 60 Hz
+// that alone would skip and repeat frames. A tab that was hidden (no animation frames while the
+// music played on) goes straight to the frame due.
 class AnimationFrames {
 public:
     AnimationFrames(ShowRunner& runner, Screen& screen, MusicClock& music)
@@ -37,11 +39,18 @@ public:
     // is over, and nothing rendered then.
     std::optional<Ending> step(double now_ms);
 
+    static constexpr double settle_ms = 500;  // time constant of the smoothing
+    static constexpr double snap_ms = 50;     // a larger error is no jitter: taken at once
+
 private:
+    double music_at(double now_ms);
+
     ShowRunner& runner_;
     Screen& screen_;
     MusicClock& music_;
     RefreshTimer refresh_;
+    double ahead_ms_ = 0, last_ms_ = 0;  // the music's position less the page's clock, smoothed
+    bool read_ = false;
 };
 
 // The frame to show when the music stands at `music_ms`, `shown` being on screen: the latest

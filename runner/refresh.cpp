@@ -28,8 +28,12 @@ double steady_refresh_ms(const double* intervals, int count) {
 double RefreshTimer::period_after(double now_ms) {
     if (last_ms_ > 0) spacing_[count_++ % spacing_.size()] = now_ms - last_ms_;
     last_ms_ = now_ms;
-    if (count_ < 3) return 1000.0 / 60;
-    return std::clamp(median(spacing_.data(), std::min(count_, spacing_.size())), 4.0, 50.0);
+    // Until three spacings are known, the shortest seen: a frame foreseen for too short a refresh
+    // comes a little late, one foreseen for too long a refresh would come early.
+    const size_t known = std::min(count_, spacing_.size());
+    const double period = count_ < 3 ? *std::min_element(spacing_.begin(), spacing_.begin() + known + (known == 0))
+                                     : median(spacing_.data(), known);
+    return std::clamp(period, min_ms, max_ms);
 }
 
 }  // namespace lightshow

@@ -13,10 +13,12 @@ double steady_refresh_ms(const double* intervals_ms, int count);
 
 // A display's refresh period known only from when its frames begin (a browser's animation
 // frames): the median of the last spacings, so that one late frame does not count, clamped to
-// 4-50 ms; 60 Hz until there are three.
+// 4-50 ms; until there are three, the shortest.
 class RefreshTimer {
 public:
     double period_after(double now_ms);
+
+    static constexpr double min_ms = 4, max_ms = 50;
 
 private:
     std::array<double, 9> spacing_{};

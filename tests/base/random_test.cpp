@@ -37,3 +37,25 @@ TEST(Random, DrawsAreUniform) {
     for (int i = 0; i < draws; ++i) ++buckets[int(r.U(10))];
     for (int n : buckets) EXPECT_NEAR(n, draws / 10, 500);  // about 5 standard deviations
 }
+
+// The same seed must give the same show in every version of the program (the README's stills and
+// `--seed` captures reproduce): the generator's first draws for a few seeds, as 53-bit integers.
+TEST(Random, KnownDrawsForKnownSeeds) {
+    struct Case {
+        uint64_t seed;
+        uint64_t draws[4];
+    };
+    const Case cases[] = {
+        {0ull, {0x1d047449cf4fd9ull, 0x113fad80d5cc8dull, 0x19a79f28ac4096ull, 0x33190b0a93f9cull}},
+        {1ull, {0xa86a5afed5840ull, 0xed1ba98eaac1ull, 0x80cba8a53365cull, 0xfac793ca91363ull}},
+        {20261215ull, {0x1892cd59db722dull, 0x10e2f67c76fc5bull, 0x22daaeaa190f6ull, 0x4ed6eace522e1ull}},
+        {1765827097000ull, {0x1e09ca80edd5a8ull, 0x113f951092f3bdull, 0xcbfe08b52d282ull, 0x13a4a3c3713d29ull}},
+    };
+    for (const auto& c : cases) {
+        Pcg32 r(c.seed);
+        for (uint64_t expected : c.draws) EXPECT_EQ(static_cast<uint64_t>(r.U(0x1p53)), expected) << c.seed;
+    }
+    // And as the show draws them: U(n) is the 53 bits scaled to [0, n).
+    Pcg32 r(20261215);
+    EXPECT_EQ(r.U(1024), double(0x1892cd59db722dull) * 0x1p-53 * 1024);
+}

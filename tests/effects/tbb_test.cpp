@@ -30,6 +30,7 @@ TEST_F(TbbTest, JitterDrawsTheVerticalOffsetFirst) {
     make(0, 0, 0);
     script({3.25, 7.5});  // dy, then dx
     passes(1);
+    EXPECT_EQ(rng.requests, (std::vector<double>{255, 255, 10, 10, 2, 10, 10})) << "each offset from [0, 10)";
     const Recorded& r = canvas.ops.back();
     EXPECT_EQ(r.a, 7.5);
     EXPECT_EQ(r.b, 3.25);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace lightshow;
@@ -53,6 +54,35 @@ struct Present {
     long frame;
     double on_screen_ms;
 };
+
+// The show's clock as each frame begins: frames 0 and 1 are the white flashes, frame f >= 2 pass f - 1.
+std::vector<float> zeit_at_frame_starts() {
+    std::vector<float> zeit{zeit_start, zeit_start, zeit_start};
+    for (float z = zeit_start; zeit.size() <= size_t(last_frame);) zeit.push_back(z = advanced(z));
+    return zeit;
+}
+
+struct Lags {
+    double earliest = 1e9, latest = -1e9;
+};
+
+// How far behind its place in the music each frame came on screen, the music's true position at
+// a moment given by `truth_ms`; frames must come in rising order. The last frame is left out
+// where it is shown when its time has come, however late: it has no successor.
+template <class Truth>
+Lags lags_of(const std::vector<Present>& presents, Truth truth_ms, bool last_counts) {
+    Lags lags;
+    long previous = -1;
+    for (const auto& p : presents) {
+        EXPECT_GT(p.frame, previous);
+        previous = p.frame;
+        if (p.frame == last_frame && !last_counts) continue;
+        const double lag = truth_ms(p.on_screen_ms) - due_ms(p.frame);
+        lags.earliest = std::min(lags.earliest, lag);
+        lags.latest = std::max(lags.latest, lag);
+    }
+    return lags;
+}
 
 // Virtual time: the steady clock, the display and the audio device all live in it.
 class World final : public Clock, public MusicClock, public Screen {
@@ -132,10 +162,7 @@ TEST(Pacing, EveryPassRunsOnceAndEveryPresentIsOnTheMusic) {
         {"audio device 4.4 % fast", 60, true, 3, -1, 1.044, 0.1, 420, 445, 3},
         {"second audio callback 2 s after the first", 60, true, 3, -1, 1, 2000, 0, 0},
     };
-    // The clock as each frame begins: frames 0 and 1 are the white flashes, frame f >= 2 pass f - 1.
-    std::vector<float> zeit_at_frame_start{zeit_start, zeit_start, zeit_start};
-    for (float z = zeit_start; zeit_at_frame_start.size() <= size_t(last_frame);) zeit_at_frame_start.push_back(z = advanced(z));
-
+    const std::vector<float> zeit_at_frame_start = zeit_at_frame_starts();
     for (const auto& s : setups) {
         SCOPED_TRACE(s.name);
         Playing run(s);
@@ -144,16 +171,7 @@ TEST(Pacing, EveryPassRunsOnceAndEveryPresentIsOnTheMusic) {
         EXPECT_EQ(run.canvas.zeit_at_frame_start, zeit_at_frame_start) << "every pass once, in order";
         ASSERT_FALSE(w.presents.empty());
         EXPECT_EQ(w.presents.back().frame, last_frame) << "the last pass is shown";
-        double earliest = 1e9, latest = -1e9;
-        long previous = -1;
-        for (const auto& p : w.presents) {
-            ASSERT_GT(p.frame, previous);
-            previous = p.frame;
-            if (p.frame == last_frame) continue;  // shown when its time has come, however late: it has no successor
-            const double lag = w.audio.truth_ms(p.on_screen_ms) - due_ms(p.frame);
-            earliest = std::min(earliest, lag);
-            latest = std::max(latest, lag);
-        }
+        const auto [earliest, latest] = lags_of(w.presents, [&](double at) { return w.audio.truth_ms(at); }, false);
         // The simulated callbacks come up to 1 ms late, so the music's clock may be as much behind,
         // and refreshes are foreseen half a millisecond early.
         EXPECT_GE(earliest, -0.1 - s.early_ms) << "a frame on screen before its time";
@@ -185,4 +203,117 @@ TEST(Pacing, FrameToShowHoldsTheNextFrameNearItsTime) {
         {-5, -1, -1},                          // before the music
     };
     for (const auto& c : cases) EXPECT_EQ(frame_to_show(c.music_ms, c.shown), c.expected) << c.music_ms;
+}
+
+namespace {
+
+// A browser: an animation frame at each refresh, and what is rendered in one is seen at the next.
+// The music's clock is read from the AudioContext's output timestamp, which jitters by up to
+// `jitter_ms` either way (and is never let run backwards).
+struct Browser final : MusicClock, Screen {
+    double refresh_hz = 60;
+    double jitter_ms = 3;
+    double music_starts_ms = 1000;
+    double now = 0;
+    ShowRunner* runner = nullptr;
+    std::vector<Present> seen;
+    double heard = 0;
+    uint32_t reads = 0;
+
+    double period() const { return 1000 / refresh_hz; }
+    double truth_ms(double at) const { return std::max(0.0, at - music_starts_ms); }
+    double heard_ms() override {
+        uint32_t h = ++reads * 2654435761u;
+        h ^= h >> 15;
+        const double jitter = jitter_ms * (double(h % 2001) / 1000 - 1);
+        return heard = std::max(heard, truth_ms(now) + jitter);
+    }
+    void render(const Batch&) override { seen.push_back({runner->frame(), now + period()}); }
+    void present() override {}
+    int escape_hits() override { return 0; }
+};
+
+struct BrowserCase {
+    double refresh_hz;
+    long skipped_most;          // frames never seen
+    double hidden_from_s = -1;  // the tab is hidden for 30 s from then: no animation frames
+};
+
+struct BrowserViewing {
+    Browser browser;
+    PassCanvas canvas;
+    ShowRunner runner{20261215, &canvas};
+    AnimationFrames frames{runner, browser, browser};
+    std::optional<Ending> ending;
+    long first_after_hidden = -1;  // the index in `seen` of the first frame rendered when shown again
+
+    explicit BrowserViewing(const BrowserCase& c) {
+        canvas.show = &runner.show();
+        browser.runner = &runner;
+        browser.refresh_hz = c.refresh_hz;
+        browser.now = browser.music_starts_ms;  // the click: the first frame, then the music
+        refresh_step(runner, browser, 0);
+        const double hidden_from = browser.music_starts_ms + c.hidden_from_s * 1000;
+        for (long k = 1; !ending; ++k) {
+            browser.now = browser.music_starts_ms + 0.3 + k * browser.period();
+            if (c.hidden_from_s >= 0 && browser.now >= hidden_from && browser.now < hidden_from + 30000) continue;
+            if (c.hidden_from_s >= 0 && first_after_hidden < 0 && browser.now >= hidden_from + 30000)
+                first_after_hidden = long(browser.seen.size());
+            ending = frames.step(browser.now);
+        }
+    }
+};
+
+}  // namespace
+
+TEST(Pacing, ABrowsersAnimationFramesShowEachFrameOnTheMusic) {
+    // At 60 Hz the timestamp's jitter alone, unsmoothed, leaves about one frame in five unseen.
+    const BrowserCase cases[] = {{60, 3}, {120, 0}, {144, 0}, {60, 1805, 40}, {144, 1805, 100}};
+    const std::vector<float> zeit_at_frame_start = zeit_at_frame_starts();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.refresh_hz << " Hz, hidden from " << c.hidden_from_s << " s");
+        BrowserViewing v(c);
+        const Browser& b = v.browser;
+        EXPECT_EQ(v.ending, Ending::finished);
+        EXPECT_EQ(v.canvas.zeit_at_frame_start, zeit_at_frame_start) << "every pass once, in order";
+        ASSERT_FALSE(b.seen.empty());
+        EXPECT_EQ(b.seen.back().frame, last_frame) << "the last pass is shown";
+        const auto [earliest, latest] = lags_of(b.seen, [&](double at) { return b.truth_ms(at); }, true);
+        // A frame is chosen for the music at the next refresh, read with the timestamp's jitter.
+        EXPECT_GE(earliest, -b.jitter_ms - 0.01) << "a frame on screen before its time";
+        EXPECT_LT(latest, frame_ms + hold_ms + b.jitter_ms) << "a frame more than one frame late";
+        EXPECT_LE(last_frame + 1 - long(b.seen.size()), c.skipped_most);
+        if (c.hidden_from_s >= 0) {
+            ASSERT_GT(v.first_after_hidden, 0);
+            const Present& back = b.seen[size_t(v.first_after_hidden)];
+            const double lag = b.truth_ms(back.on_screen_ms) - due_ms(back.frame);
+            EXPECT_GE(lag, -b.jitter_ms - 0.01);
+            EXPECT_LT(lag, frame_ms + b.jitter_ms) << "the first frame after the tab is shown again is on the music";
+            EXPECT_NEAR(due_ms(back.frame) / 1000, c.hidden_from_s + 30, 0.05);
+        }
+        std::printf("browser %5.1f Hz%s: lag %6.2f to %6.2f ms, %zu frames seen\n", c.refresh_hz,
+                    c.hidden_from_s >= 0 ? ", hidden 30 s" : "", earliest, latest, b.seen.size());
+    }
+}
+
+TEST(Pacing, EscapeInABrowserEndsTheViewingAtTheNextAnimationFrame) {
+    struct EscapingBrowser final : Screen {
+        int renders = 0, escapes = 0;
+        void render(const Batch&) override { ++renders; }
+        void present() override {}
+        int escape_hits() override { return renders == 5 ? ++escapes : 0; }
+    } screen;
+    struct Steady final : MusicClock {
+        double now = 0;
+        double heard_ms() override { return now; }
+    } music;
+    ShowRunner runner(1);
+    AnimationFrames frames(runner, screen, music);
+    std::optional<Ending> ending;
+    for (int k = 0; k < 100 && !ending; ++k) {
+        music.now = k * frame_ms;
+        ending = frames.step(k * frame_ms);
+    }
+    EXPECT_EQ(ending, Ending::escape);
+    EXPECT_EQ(screen.renders, 5);
 }

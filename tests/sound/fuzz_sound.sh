@@ -4,9 +4,10 @@
 set -euo pipefail
 seconds=$1 build=$2
 src=$(cd "$(dirname "$0")/../.." && pwd)
+source "$src/tools/quietly.sh"
 out="$build/fuzz"
-CC=clang CXX=clang++ cmake -S "$src" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIGHTSHOW_FUZZ=ON >/dev/null
-cmake --build "$out" --target sound_fuzz -j "$(nproc)" >/dev/null
+CC=clang CXX=clang++ quietly cmake -S "$src" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIGHTSHOW_FUZZ=ON
+quietly cmake --build "$out" --target sound_fuzz -j "$(nproc)"
 mkdir -p "$out/corpus" "$out/seeds"
 "$build/tests/make_fuzz_corpus" "$out/seeds"
 cd "$out"

@@ -24,20 +24,28 @@ namespace {
 
 constexpr std::byte kOggS[] = {std::byte{'O'}, std::byte{'g'}, std::byte{'g'}, std::byte{'S'}};
 
-// A short stereo tone, encoded by the same encoder the build uses.
+// Two seconds of stereo, the left channel `left(i)`, the right `right(i)`, encoded by the same
+// encoder the build uses.
+template <class Left, class Right>
+std::vector<std::byte> stereo_stream(Left left, Right right) {
+    std::vector<float> pcm(44100 * 2 * 2);
+    for (size_t i = 0; i < pcm.size() / 2; ++i) {
+        pcm[2 * i] = left(i);
+        pcm[2 * i + 1] = right(i);
+    }
+    const std::string path = (std::filesystem::temp_directory_path() / ("lightshow-test-" + std::to_string(getpid()) + ".ogg")).string();
+    tools::write_ogg_vorbis(path, pcm, {});
+    auto b = tools::file_bytes(path);
+    std::filesystem::remove(path);
+    return b;
+}
+
+float tone(size_t i, double step) { return 0.3f * static_cast<float>(std::sin(double(i) * step)); }
+
+// A short stereo tone.
 const std::vector<std::byte>& small_stream() {
-    static const std::vector<std::byte> bytes = [] {
-        std::vector<float> pcm(44100 * 2 * 2);
-        for (size_t i = 0; i < pcm.size() / 2; ++i) {
-            pcm[2 * i] = 0.3f * static_cast<float>(std::sin(i * 0.05));
-            pcm[2 * i + 1] = 0.3f * static_cast<float>(std::sin(i * 0.07));
-        }
-        const std::string path = (std::filesystem::temp_directory_path() / ("lightshow-test-" + std::to_string(getpid()) + ".ogg")).string();
-        tools::write_ogg_vorbis(path, pcm, {});
-        auto b = tools::file_bytes(path);
-        std::filesystem::remove(path);
-        return b;
-    }();
+    static const std::vector<std::byte> bytes =
+        stereo_stream([](size_t i) { return tone(i, 0.05); }, [](size_t i) { return tone(i, 0.07); });
     return bytes;
 }
 
@@ -91,6 +99,18 @@ TEST(Sound, SmallStreamDecodesToItsLengthAndSignal) {
     int peak = 0;
     for (int16_t v : s.pcm) peak = std::max(peak, std::abs(int(v)));
     EXPECT_NEAR(peak, 0.3 * 32767, 0.05 * 32767);
+}
+
+TEST(Sound, ChannelsAreInterleavedLeftThenRight) {
+    const Sound s = decode_vorbis(stereo_stream([](size_t i) { return tone(i, 0.05); }, [](size_t) { return 0.0f; }));
+    ASSERT_EQ(s.channels, 2);
+    int left = 0, right = 0;
+    for (size_t f = 0; f < s.frames(); ++f) {
+        left = std::max(left, std::abs(int(s.pcm[2 * f])));
+        right = std::max(right, std::abs(int(s.pcm[2 * f + 1])));
+    }
+    EXPECT_NEAR(left, 0.3 * 32767, 0.05 * 32767);
+    EXPECT_LT(right, 0.01 * 32767) << "the silent right channel";
 }
 
 TEST(Sound, DamagedStreamsFailCleanly) {

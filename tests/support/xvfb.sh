@@ -13,11 +13,17 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The server counts as started once a client is served, not when it has said its number: on a
+# loaded machine a program started in between could find no display.
 start_xvfb() {  # start_xvfb WIDTHxHEIGHT
   Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
   xvfb_pid=$!
-  for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-  [[ -s $work/display ]] || fail "Xvfb did not start"
+  for _ in $(seq 600); do
+    [[ -s $work/display ]] && xdpyinfo -display ":$(cat "$work/display")" >/dev/null 2>&1 && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at its start"
+    sleep 0.05
+  done
+  xdpyinfo -display ":$(cat "$work/display")" >/dev/null 2>&1 || fail "Xvfb serves no client after 30 s"
   export DISPLAY=":$(cat "$work/display")"
 }
 
