@@ -15,9 +15,9 @@ async function start(hash) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   const page = await context.newPage();
   await page.goto(url + hash);
-  await page.waitForFunction(() => document.getElementById("message").textContent.startsWith("click"), null, { timeout: 60000 });
+  await page.waitForFunction(() => document.body.className === "choosing", null, { timeout: 60000 });
   const marks = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
-  await page.mouse.click(512, 384);
+  await page.click("#play");
   return { context, page, marks };
 }
 
@@ -51,7 +51,7 @@ console.log(`page: ${(statSync(path).size / 1024 / 1024).toFixed(2)} MB`);
   const { context, page, marks } = await start("");
   await page.waitForTimeout(300);
   const after = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
-  console.log(`opening to "click to start": ${marks.ready.toFixed(0)} ms, of which decoding the track ${(marks.ready - marks.decoding).toFixed(0)} ms;` +
+  console.log(`opening to the choice of "play": ${marks.ready.toFixed(0)} ms, of which decoding the track ${(marks.ready - marks.decoding).toFixed(0)} ms;` +
               ` click to the first frame drawn: ${(after.started - after.click).toFixed(0)} ms`);
   await context.close();
 }

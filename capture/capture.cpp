@@ -3,22 +3,18 @@
 #include "capture/capture.h"
 
 #include "assets/embedded_track.h"
-#include "base/signals.h"
 #include "capture/image_file.h"
+#include "capture/offscreen_show.h"
 #include "capture/video_pipe.h"
 #include "draw/gl_renderer.h"
-#include "draw/offscreen_gl.h"
-#include "runner/show_runner.h"
 #include "sound/track.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <future>
-#include <memory>
 #include <set>
 
 namespace lightshow {
@@ -29,44 +25,8 @@ namespace {
 
 constexpr int W = GlRenderer::width, H = GlRenderer::height;
 
-// Shows progress on stderr: frames done, frames per second, time left.
-class Progress {
-public:
-    explicit Progress(long total) : total_(total) {}
-    void step(long done) {
-        if (done % 30 != 0 && done != total_) return;
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        const double fps = done / std::max(elapsed, 1e-3);
-        const auto left = static_cast<long>((total_ - done) / std::max(fps, 1e-3));
-        const int filled = static_cast<int>(30 * done / std::max(total_, 1L));
-        std::fprintf(stderr, "\r[%.*s%*s] %ld/%ld frames, %.1f fps, %ld:%02ld left ", filled,
-                     "##############################", 30 - filled, "", done, total_, fps, left / 60, left % 60);
-        if (done == total_) std::fprintf(stderr, "\n");
-    }
-
-private:
-    long total_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
 std::vector<uint8_t> scaled(std::vector<uint8_t> rgb, int scale) {
     return scale == 2 ? double_pixels(rgb, W, H) : rgb;
-}
-
-// Renders frames 0..last, giving the wanted ones to `take`; the others never reach the GPU.
-// Stops early on a signal.
-void render(const CaptureOptions& o, long last, const std::function<bool(long)>& wanted,
-            const std::function<void(long, std::vector<uint8_t>)>& take) {
-    OffscreenGl gl;
-    GlRenderer renderer;
-    ShowRunner runner(o.seed);
-    for (long f = 0; f <= last && !runner.finished() && !StopSignals::received(); ++f) {
-        runner.compose(f);
-        if (!wanted(f)) continue;
-        renderer.submit(runner.batch());
-        take(f, renderer.read_rgb());
-    }
-    if (StopSignals::received()) throw std::runtime_error("interrupted");
 }
 
 }  // namespace
@@ -82,7 +42,7 @@ void capture_stills(const CaptureOptions& o) {
     fs::create_directories(o.output);
     Progress progress(static_cast<long>(frames.size()));
     long done = 0;
-    render(o, *frames.rbegin(), [&](long f) { return frames.count(f) > 0; }, [&](long f, std::vector<uint8_t> rgb) {
+    render_frames(o, *frames.rbegin(), [&](long f) { return frames.count(f) > 0; }, [&](long f, std::vector<uint8_t> rgb) {
         const auto picture = scaled(std::move(rgb), o.scale);
         for (double t : o.stills) {
             if (frame_at(t) != f) continue;
@@ -113,7 +73,7 @@ void capture_video(const CaptureOptions& o) {
         write_wav(wav, sound, first_sample, samples);
         try {
             VideoPipe video(partial, W * o.scale, H * o.scale, wav);
-            render(o, last, wanted, [&](long f, std::vector<uint8_t> rgb) {
+            render_frames(o, last, wanted, [&](long f, std::vector<uint8_t> rgb) {
                 video.write(scaled(std::move(rgb), o.scale));
                 progress.step(f - first + 1);
             });
@@ -129,7 +89,7 @@ void capture_video(const CaptureOptions& o) {
         write_wav((fs::path(partial) / "audio.wav").string(), sound, first_sample, samples);
         // Each frame is compressed on a second thread while the next one renders.
         std::future<void> writing;
-        render(o, last, wanted, [&](long f, std::vector<uint8_t> rgb) {
+        render_frames(o, last, wanted, [&](long f, std::vector<uint8_t> rgb) {
             if (writing.valid()) writing.get();
             char name[32];
             std::snprintf(name, sizeof name, "frame-%06ld.png", f - first);

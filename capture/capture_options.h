@@ -21,6 +21,9 @@ struct CaptureOptions {
     int scale = 1;
     std::vector<double> stills;  // seconds; when given, only these frames are written
     std::string output;
+    bool gentle = false;         // the show through the flash limiter, as `lightshow --gentle` shows it
+    std::string flashes;         // when given, the flash check's report (JSON) instead of pictures
+    std::string input;           // what the flash check measures instead of the show: a video or a folder of frames
     bool help = false;
 };
 

@@ -1,8 +1,10 @@
 // lightshow-capture: renders the show off screen and writes stills, an MP4, or numbered PNG
-// frames with the track as WAV.
+// frames with the track as WAV; or measures the flashes of the show or of any video (status 3
+// when a second is over the limit).
 #include "base/signals.h"
 #include "capture/capture.h"
 #include "capture/capture_options.h"
+#include "capture/flash_check.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -25,11 +27,12 @@ int main(int argc, char** argv) {
     }
     StopSignals signals;
     try {
+        if (!o.flashes.empty()) return check_flashes(o) ? 0 : 3;
         o.stills.empty() ? capture_video(o) : capture_stills(o);
         return 0;
     } catch (const std::exception& e) {
         std::error_code ignored;
-        std::filesystem::remove_all(o.output + ".partial", ignored);
+        std::filesystem::remove_all((o.flashes.empty() ? o.output : o.flashes) + ".partial", ignored);
         std::fprintf(stderr, "\nlightshow-capture: %s\n", e.what());
         return StopSignals::received() ? 128 + StopSignals::received() : 1;
     }

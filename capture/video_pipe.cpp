@@ -8,16 +8,11 @@
 
 namespace lightshow {
 
-namespace {
-
-// Single-quoted for the shell, so that no path can run a command.
-std::string quoted(std::string_view s) {
+std::string shell_quoted(std::string_view s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
-
-}  // namespace
 
 bool ffmpeg_installed() {
     const char* path = std::getenv("PATH");
@@ -34,10 +29,10 @@ bool ffmpeg_installed() {
 VideoPipe::VideoPipe(const std::string& path, int width, int height, const std::string& audio_wav) {
     const std::string command = "ffmpeg -loglevel error -nostdin -y -f rawvideo -pix_fmt rgb24 -s " +
                                 std::to_string(width) + "x" + std::to_string(height) + " -r 60 -i - -i " +
-                                quoted(audio_wav) +
+                                shell_quoted(audio_wav) +
                                 " -map 0:v -map 1:a -c:v libx264 -preset superfast -crf 18 -pix_fmt yuv420p"
                                 " -c:a aac -b:a 256k -f mp4 " +
-                                quoted(path);
+                                shell_quoted(path);
     std::signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a write error, not a dead process
     pipe_ = popen(command.c_str(), "w");
     if (!pipe_) throw std::runtime_error("cannot start ffmpeg");

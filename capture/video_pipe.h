@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lightshow {
 
 bool ffmpeg_installed();
+// Single-quoted for the shell, so that no path can run a command.
+std::string shell_quoted(std::string_view s);
 
 class VideoPipe {
 public:

@@ -19,6 +19,7 @@ public:
     Display& operator=(const Display&) = delete;
 
     void hide_pointer();
+    void set_gentle(bool on) { renderer_->set_gentle(on); }
     void render(const Batch& frame) override;
     void present() override;
     double refresh_ms() const override { return refresh_ms_; }

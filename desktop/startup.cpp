@@ -18,7 +18,7 @@
 
 namespace lightshow {
 
-int run_lightshow() try {
+int run_lightshow(bool gentle) try {
     // Decoding is the longest step of start-up and needs nothing but the track's bytes (static
     // data): it runs while the display opens. The thread is detached so that a failure to open
     // the display never waits for it.
@@ -31,6 +31,7 @@ int run_lightshow() try {
     AudioOutput audio;
     Display display;
     display.hide_pointer();
+    display.set_gentle(gentle);
     ShowRunner runner(clock_ms::wall());
     audio.open(decoding.get());
 

@@ -1,15 +1,12 @@
 #include "draw/gl_renderer.h"
 
 #include "draw/gl_api.h"
+#include "draw/gl_program.h"
 #include "draw/letterbox.h"
-
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
-#include <string>
 
 namespace lightshow {
 
@@ -47,14 +44,7 @@ void main() {
 }
 )";
 
-// The picture in the window: one triangle over the viewport, sampled with the sharp-bilinear rule.
-const char* const window_vertex_src = R"(
-void main() {
-    vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
+// The picture in the window, sampled with the sharp-bilinear rule.
 const char* const window_src = R"(
 out vec4 frag;
 uniform sampler2D picture;  // filtered linearly
@@ -69,59 +59,18 @@ void main() {
         float core = 0.5 - 0.5 / scale;
         at = floor(at) + 0.5 + (from_centre - clamp(from_centre, -core, core)) * scale;
     }
-    frag = texture(picture, at / vec2(textureSize(picture, 0)));
+    frag = vec4(texture(picture, at / vec2(textureSize(picture, 0))).rgb, 1.0);
 }
 )";
 
-unsigned compile(GLenum kind, const char* src) {
-    const unsigned s = glCreateShader(kind);
-    const char* const parts[] = {glsl_version, src};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw std::runtime_error(std::string("shader does not compile: ") + log);
-    }
-    return s;
-}
-
 unsigned link(const char* fragment_src, const char* vertex = vertex_src) {
-    const unsigned vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment_src);
-    const unsigned program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        glDeleteProgram(program);
-        throw std::runtime_error(std::string("shader program does not link: ") + log);
-    }
+    const unsigned program = link_program(vertex, fragment_src);
     glUseProgram(program);
     if (const GLint atlas = glGetUniformLocation(program, "atlas_size"); atlas >= 0)
         glUniform2f(atlas, FontAtlas::width, FontAtlas::height);
     if (const GLint font = glGetUniformLocation(program, "font"); font >= 0) glUniform1i(font, 0);
     if (const GLint picture = glGetUniformLocation(program, "picture"); picture >= 0) glUniform1i(picture, 1);
     return program;
-}
-
-// A developer's check, in debug and sanitizer builds only: any GL error ends the program at the
-// frame that made it, naming it.
-void check_gl([[maybe_unused]] const char* where) {
-#ifndef NDEBUG
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-        std::fprintf(stderr, "lightshow: GL error 0x%04x in %s\n", error, where);
-        std::abort();
-    }
-#endif
 }
 
 }  // namespace
@@ -144,7 +93,7 @@ GlRenderer::GlRenderer() {
 
     solid_ = link(solid_src);
     glyph_ = link(glyph_src);
-    window_ = link(window_src, window_vertex_src);
+    window_ = link(window_src, whole_view_vertex_src);
 
     const std::vector<uint8_t> texels = FontAtlas::texels();
     glGenTextures(1, &font_);
@@ -204,6 +153,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &vao_);
     glDeleteVertexArrays(1, &window_vao_);
     glDeleteTextures(1, &font_);
+    limiter_.reset();
     glDeleteProgram(window_);
     glDeleteProgram(glyph_);
     glDeleteProgram(solid_);
@@ -250,6 +200,17 @@ void GlRenderer::submit(const Batch& batch) {
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.first_quad) * 6 * sizeof(uint32_t)));
     }
     check_gl("the frame's drawing");
+    if (limiter_) limiter_->step(picture_);
+}
+
+void GlRenderer::set_gentle(bool on) {
+    if (!on) return limiter_.reset();
+    if (!limiter_) {
+        limiter_ = std::make_unique<FlashLimiter>(width, height);
+        limiter_->step(picture_);  // a software driver compiles the pass now, not during the show
+        glFinish();
+    }
+    limiter_->restart();
 }
 
 void GlRenderer::draw_to_window(int window_width, int window_height, unsigned framebuffer) {
@@ -258,6 +219,8 @@ void GlRenderer::draw_to_window(int window_width, int window_height, unsigned fr
     glViewport(box.x, box.y, box.width, box.height);
     glDisable(GL_BLEND);
     glUseProgram(window_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, limiter_ ? limiter_->shown_texture() : picture_);
     glUniform2f(glGetUniformLocation(window_, "origin"), float(box.x), float(box.y));
     glUniform1f(glGetUniformLocation(window_, "scale"), float(box.scale));
     glBindVertexArray(window_vao_);
@@ -276,7 +239,8 @@ void GlRenderer::finish() { glFinish(); }
 
 std::vector<uint8_t> GlRenderer::read_rgb() const {
     std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 3);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, limiter_ ? limiter_->shown_framebuffer() : fbo_);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
     // GL's rows run bottom-up.

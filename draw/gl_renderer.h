@@ -4,8 +4,10 @@
 #pragma once
 
 #include "draw/batch.h"
+#include "draw/flash_limiter.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace lightshow {
@@ -19,7 +21,11 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
+    // Draws the frame into the target and, in the gentle mode, limits its flashes into the
+    // picture shown (and read back).
     void submit(const Batch& batch);
+    // The gentle mode (flash_limiter.h) on or off; on, it starts afresh from the next frame.
+    void set_gentle(bool on);
     // Draws the picture into the window's framebuffer of `width` x `height` pixels, in the largest
     // 4:3 area, centred between black bars, with hard pixel edges: at a whole-number scale every
     // picture pixel becomes an exact block; at another scale above 1 each keeps a solid core and
@@ -31,7 +37,7 @@ public:
     void clear_window(int width, int height, unsigned framebuffer = 0);
     // Waits until the GL has done everything asked of it.
     void finish();
-    // Reads back the target as 8-bit RGB, top row first.
+    // Reads back the picture shown as 8-bit RGB, top row first.
     std::vector<uint8_t> read_rgb() const;
 
 private:
@@ -41,6 +47,7 @@ private:
     unsigned fbo_ = 0, picture_ = 0;
     unsigned solid_ = 0, glyph_ = 0, window_ = 0, vao_ = 0, window_vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
     size_t index_quads_ = 0;
+    std::unique_ptr<FlashLimiter> limiter_;  // the gentle mode
 };
 
 }  // namespace lightshow

@@ -23,7 +23,7 @@ namespace lightshow {
 
 namespace {
 
-std::function<void(double, double)> starting;
+std::function<void(double, double, bool)> starting;
 std::function<bool(double)> framing;
 
 EM_BOOL animation_frame(double now_ms, void*) { return framing(now_ms) ? EM_TRUE : EM_FALSE; }
@@ -38,7 +38,7 @@ Bytes page_track() {
 
 void page_says(const char* state, const std::string& detail) { tell_page(state, detail.c_str()); }
 
-void on_page_start(std::function<void(double, double)> start) { starting = std::move(start); }
+void on_page_start(std::function<void(double, double, bool)> start) { starting = std::move(start); }
 
 void each_animation_frame(std::function<bool(double)> frame) {
     framing = std::move(frame);
@@ -47,7 +47,7 @@ void each_animation_frame(std::function<bool(double)> frame) {
 
 }  // namespace lightshow
 
-// Called by the page's click or key.
-extern "C" EMSCRIPTEN_KEEPALIVE void lightshow_start(double from_s, double wall_clock_ms) {
-    lightshow::starting(from_s, wall_clock_ms);
+// Called by the page's "play" and "play gently".
+extern "C" EMSCRIPTEN_KEEPALIVE void lightshow_start(double from_s, double wall_clock_ms, int gently) {
+    lightshow::starting(from_s, wall_clock_ms, gently != 0);
 }

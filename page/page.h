@@ -13,9 +13,10 @@ namespace lightshow {
 Bytes page_track();
 // Tells the page how things stand: "decoding", "ready", "started", "ended" or "failed", and why.
 void page_says(const char* state, const std::string& detail = "");
-// The page's click or key that starts a viewing calls `start(from_s, wall_clock_ms)`: the music
-// from `from_s` seconds (lightshow.html#t=61), a seed from the wall clock.
-void on_page_start(std::function<void(double from_s, double wall_clock_ms)> start);
+// The viewer's choice that starts a viewing calls `start(from_s, wall_clock_ms, gently)`: the
+// music from `from_s` seconds (lightshow.html#t=61), a seed from the wall clock, and whether the
+// flashes are limited.
+void on_page_start(std::function<void(double from_s, double wall_clock_ms, bool gently)> start);
 // Calls `frame(now_ms)` at each of the browser's animation frames until it returns false.
 void each_animation_frame(std::function<bool(double now_ms)> frame);
 

@@ -20,6 +20,7 @@ public:
     void present() override {}  // the browser shows the frame when the animation frame ends
     int escape_hits() override;
     void black();               // the show is over: a black screen
+    void set_gentle(bool on) { renderer_->set_gentle(on); }
 
 private:
     void fit_canvas(int& width, int& height);

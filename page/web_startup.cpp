@@ -29,13 +29,14 @@ struct Page {
     std::unique_ptr<Viewing> viewing;
 
     // The music from `from_s` seconds, the show where it stands then.
-    void start(double from_s, double wall_clock_ms) {
+    void start(double from_s, double wall_clock_ms, bool gently) {
         display->escape_hits();  // presses before the start do not count
+        display->set_gentle(gently);
         viewing = std::make_unique<Viewing>(*display, audio, static_cast<uint64_t>(wall_clock_ms));
         refresh_step(viewing->runner, *display, from_s * 1000);
         audio.start(from_s);
         each_animation_frame([this](double now_ms) { return frame(now_ms); });
-        page_says("started");
+        page_says("started", gently ? "gently" : "as drawn");
     }
 
     bool frame(double now_ms) {
@@ -63,7 +64,7 @@ void open_web_page() {
         page_says("failed", e.what());
         return;
     }
-    on_page_start([](double from_s, double wall_clock_ms) { page.start(from_s, wall_clock_ms); });
+    on_page_start([](double from_s, double wall_clock_ms, bool gently) { page.start(from_s, wall_clock_ms, gently); });
     page_says("ready");
 }
 

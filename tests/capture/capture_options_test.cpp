@@ -13,7 +13,14 @@ TEST(CaptureOptions, ParsesEveryOption) {
     EXPECT_EQ(o.scale, 2);
     EXPECT_EQ(o.stills, (std::vector<double>{1, 2.25, 166}));
     EXPECT_EQ(o.output, "out");
+    EXPECT_FALSE(o.gentle);
     EXPECT_TRUE(parse_capture_options({"--help"}).help);
+
+    const CaptureOptions check = parse_capture_options({"--gentle", "--input", "show.mp4", "--flashes", "r.json"});
+    EXPECT_TRUE(check.gentle);
+    EXPECT_EQ(check.input, "show.mp4");
+    EXPECT_EQ(check.flashes, "r.json");
+    EXPECT_EQ(check.output, "");
 }
 
 TEST(CaptureOptions, RefusesWhatItCannotDo) {
@@ -26,6 +33,9 @@ TEST(CaptureOptions, RefusesWhatItCannotDo) {
         {"--scale", "3", "--output", "x"},
         {"--stills", "1,,2", "--output", "x"},
         {"--speed", "2", "--output", "x"},
+        {"--flashes", "r.json", "--output", "x"},    // one or the other
+        {"--input", "v.mp4", "--output", "x"},       // an input is only measured
+        {"--stills", "1", "--flashes", "r.json"},
     };
     for (const auto& args : bad) EXPECT_THROW(parse_capture_options(args), std::invalid_argument) << args.size();
 }

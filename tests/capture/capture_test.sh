@@ -56,6 +56,24 @@ if command -v ffmpeg >/dev/null; then
     awk -v r="$ref" -v d="$diff" 'BEGIN { exit !(d < r - 15) }'
 fi
 
+# The flash check: the opening's flicker as drawn is over the limit (status 3, a line for each
+# second, the report and its plot), the same seconds gently are not; a folder of those frames,
+# read through ffmpeg, gets the verdict the show got.
+if "$capture" --from 10 --to 12 --flashes "$work/drawn.json" >"$work/drawn.txt" 2>/dev/null; then status=0; else status=$?; fi
+check "the opening's flicker is over the limit (status $status)" test "$status" = 3
+check "a line for second 10" grep -q '^ *10 s: .*over the limit' "$work/drawn.txt"
+check "the report's verdict" grep -q '"verdict": "fail"' "$work/drawn.json"
+check "the plot" test "$(identify -format %wx%h "$work/drawn.png")" = 1024x400
+if "$capture" --gentle --from 10 --to 12 --flashes "$work/gentle.json" >/dev/null 2>&1; then status=0; else status=$?; fi
+check "gently it is not (status $status)" test "$status" = 0
+check "the gentle report's verdict" grep -q '"verdict": "pass"' "$work/gentle.json"
+if command -v ffmpeg >/dev/null; then
+  PATH=/nonexistent "$capture" --from 10 --to 12 --output "$work/flicker" 2>/dev/null
+  if "$capture" --input "$work/flicker" --flashes "$work/folder.json" >"$work/folder.txt" 2>/dev/null; then status=0; else status=$?; fi
+  check "a folder of frames, read through ffmpeg, is over the limit too (status $status)" test "$status" = 3
+  check "in the same seconds" test "$(grep -c 'over the limit of' "$work/folder.txt")" = "$(grep -c 'over the limit of' "$work/drawn.txt")"
+fi
+
 # Failures: a clear message, status 1, nothing under the final name, no leftovers.
 if "$capture" --from 1 --to 1.1 --output /proc/nowhere.mp4 2>"$work/err"; then status=0; else status=$?; fi
 check "an unwritable output fails with status 1 ($status)" test "$status" = 1

@@ -2,9 +2,10 @@
 # One whole show in real time under Xvfb, with a busy loop on every core beside it: it ends by
 # itself with status 0, and the credits appear within two frames of their place in the music
 # (the dark phases within three), measured against the audio callbacks' own clock (SDL's dummy
-# driver).
+# driver). Usage: whole_show_test.sh PROGRAM [ARGUMENTS...]  (CI runs it once, with --gentle: the
+# show as drawn and its flash limiter's pass on every frame)
 set -euo pipefail
-prog=$1
+prog=$1; shift
 src=$(cd "$(dirname "$0")/../.." && pwd)
 source "$src/tests/support/xvfb.sh"
 start_xvfb 1024x768
@@ -15,7 +16,7 @@ for _ in $(seq "$(nproc)"); do (while :; do :; done) & busy+=($!); done
 stop_busy() { kill "${busy[@]}" 2>/dev/null || true; wait "${busy[@]}" 2>/dev/null || true; }
 trap 'stop_busy; cleanup' EXIT
 
-SWAP_TIMER_OUT="$work/presents" env LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$prog" 2>"$work/stderr" &
+SWAP_TIMER_OUT="$work/presents" env LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$prog" "$@" 2>"$work/stderr" &
 prog_pid=$!
 wait_exit "$prog_pid" 300
 prog_pid=""

@@ -17,24 +17,24 @@ function check(what, ok, detail = "") {
 
 const browser = await launch();
 
-// Opens the page at `hash` and waits until it is ready to start; the page's errors and any
-// request beyond itself are noted.
-async function open(hash = "") {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+// Opens the page at `hash` and waits until it offers its choice; the page's errors and any
+// request beyond itself are noted. `reducedMotion`: "reduce" as a viewer's system may ask.
+async function open(hash = "", reducedMotion = "no-preference") {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1, reducedMotion });
   const page = await context.newPage();
   const problems = [];
   page.on("console", m => { if (m.type() === "error") problems.push(`console: ${m.text()}`); });
   page.on("pageerror", e => problems.push(`page error: ${e.message}`));
   page.on("request", r => { if (!r.url().startsWith(url) && !r.url().startsWith("data:")) problems.push(`request: ${r.url()}`); });
   await page.goto(url + hash);
-  await page.waitForFunction(() => document.getElementById("message").textContent.startsWith("click or press"), null, { timeout: 60000 });
+  await page.waitForFunction(() => document.body.className === "choosing", null, { timeout: 60000 });
   return { context, page, problems };
 }
 
-// Opens the page at `hash`, starts the show with a click and lets it play for `ms`.
+// Opens the page at `hash`, starts the show with "play" and lets it play for `ms`.
 async function play(hash, ms) {
   const opened = await open(hash);
-  await opened.page.mouse.click(512, 384);
+  await opened.page.click("#play");
   await opened.page.waitForFunction(() => document.body.className === "playing");
   await opened.page.waitForTimeout(ms);
   return opened;
@@ -53,7 +53,10 @@ async function shot(page, name) {
   const { context, page, problems } = await open();
   const before = await shot(page, "ready");
   check("a black page before the start", dominant(before, "200x200+0+0") === "0,0,0");
-  await page.mouse.click(512, 384);
+  check("a warning of flashing lights before the start", await page.isVisible("text=This show contains flashing lights."));
+  const first = await page.evaluate(() => document.activeElement.id);
+  check("\"play\" is the first choice", first === "play", first);
+  await page.click("#play");
   await page.waitForFunction(() => document.body.className === "playing");
   await page.waitForTimeout(150);
   const white = await shot(page, "opening");
@@ -69,6 +72,23 @@ async function shot(page, name) {
   check("no error and no request beyond the page", problems.length === 0, problems.join("; "));
   console.log(`page ready ${at.ready.toFixed(0)} ms after opening (decoding ${(at.ready - at.decoding).toFixed(0)} ms);` +
               ` click to the first frame drawn ${(at.started - at.click).toFixed(1)} ms`);
+  await context.close();
+}
+
+// Gently is the first choice where the viewer's system asks for reduced motion, and for a link
+// with #gentle; Enter plays it.
+for (const [hash, reduced] of [["", "reduce"], ["#gentle", "no-preference"]]) {
+  const { context, page, problems } = await open(hash, reduced);
+  const first = await page.evaluate(() => document.activeElement.id);
+  check(`"play gently" is the first choice (${hash || "reduced motion"})`, first === "play-gently", first);
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.body.className === "playing");
+  await page.waitForTimeout(300);
+  const mode = await page.evaluate(() => document.body.dataset.mode);
+  check(`Enter plays it gently (${hash || "reduced motion"})`, mode === "gently", mode);
+  const white = await shot(page, `gently${hash.slice(1)}`);
+  check("the gentle show opens white too", dominant(white, "64x64+480+352") === "255,255,255", dominant(white, "64x64+480+352"));
+  check("no error playing gently", problems.length === 0, problems.join("; "));
   await context.close();
 }
 

@@ -1,0 +1,29 @@
+// Frames of any video, or of a folder of PNG pictures taken at 60 a second, decoded by ffmpeg
+// into RGB rows at 60 frames a second (a video of another rate is resampled in time, as it is seen).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace lightshow {
+
+class FramesIn {
+public:
+    explicit FramesIn(const std::string& path);  // throws std::runtime_error when ffmpeg cannot read it
+    ~FramesIn();
+    FramesIn(const FramesIn&) = delete;
+    FramesIn& operator=(const FramesIn&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The next frame into `rgb`; false at the end.
+    bool next(std::vector<uint8_t>& rgb);
+
+private:
+    int width_ = 0, height_ = 0;
+    std::FILE* pipe_ = nullptr;
+};
+
+}  // namespace lightshow

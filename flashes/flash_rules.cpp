@@ -1,0 +1,53 @@
+#include "flashes/flash_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace lightshow::flashes {
+
+namespace {
+
+const std::array<float, 256>& linear_table() {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            t[i] = static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+float linear(uint8_t code) { return linear_table()[code]; }
+
+float luminance(uint8_t r, uint8_t g, uint8_t b) {
+    const auto& t = linear_table();
+    return 0.2126f * t[r] + 0.7152f * t[g] + 0.0722f * t[b];
+}
+
+float red_value(uint8_t r, uint8_t g, uint8_t b) {
+    if (r <= g || r <= b) return 0;  // red cannot be four times green and blue together
+    const auto& t = linear_table();
+    const double sum = double(t[r]) + t[g] + t[b];
+    if (sum <= 0 || t[r] < red_saturation * sum) return 0;
+    return static_cast<float>(std::max(0.0, (double(t[r]) - t[g] - t[b]) * red_scale));
+}
+
+const ColourTables& ColourTables::get() {
+    static const ColourTables tables = [] {
+        ColourTables t{};
+        for (int i = 0; i < 256; ++i) {
+            t.luminance_r[i] = 0.2126f * linear(uint8_t(i));
+            t.luminance_g[i] = 0.7152f * linear(uint8_t(i));
+            t.luminance_b[i] = 0.0722f * linear(uint8_t(i));
+        }
+        return t;
+    }();
+    return tables;
+}
+
+}  // namespace lightshow::flashes

@@ -1,0 +1,114 @@
+// The gentle mode's flash limiter on real OpenGL (Mesa llvmpipe, off screen), measured by the
+// flash analyzer on what it shows.
+#include "draw/batch.h"
+#include "draw/gl_renderer.h"
+#include "draw/offscreen_gl.h"
+#include "flashes/analyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+using namespace lightshow;
+
+namespace {
+
+class FlashLimiterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        gl_ = std::make_unique<OffscreenGl>();
+        plain_ = std::make_unique<GlRenderer>();
+        gentle_ = std::make_unique<GlRenderer>();
+        gentle_->set_gentle(true);
+    }
+    static void TearDownTestSuite() {
+        gentle_.reset();
+        plain_.reset();
+        gl_.reset();
+    }
+    void SetUp() override { gentle_->set_gentle(true); }
+
+    // Frame `f` of a clip, drawn by `draw`, as the gentle mode shows it and as drawn.
+    std::pair<std::vector<uint8_t>, std::vector<uint8_t>> frame(int f, const std::function<void(Batch&, int)>& draw) {
+        Batch b;
+        draw(b, f);
+        gentle_->submit(b);
+        plain_->submit(b);
+        return {gentle_->read_rgb(), plain_->read_rgb()};
+    }
+
+    static inline std::unique_ptr<OffscreenGl> gl_;
+    static inline std::unique_ptr<GlRenderer> plain_, gentle_;
+};
+
+// The largest difference of one channel. The shown picture holds 8-bit channels, the target 16-bit
+// colour that reads back a level lower here and there.
+int max_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int most = 0;
+    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+    return most;
+}
+
+void clear_to(Batch& b, int grey) {
+    b.set_clear_colour(grey, grey, grey);
+    b.clear();
+}
+
+// Vertical black and white stripes `width` pixels wide, moved `speed` pixels a frame.
+std::function<void(Batch&, int)> stripes(int width, int speed) {
+    return [=](Batch& b, int f) {
+        clear_to(b, 0);
+        b.set_colour(255, 255, 255);
+        for (int x = (f * speed) % (2 * width) - 2 * width; x < 1024; x += 2 * width) b.fill_rect(x, 0, width, 768);
+    };
+}
+
+}  // namespace
+
+TEST_F(FlashLimiterTest, HazardousClipsAreShownWithinThreeFlashesASecond) {
+    struct Clip {
+        const char* what;
+        std::function<void(Batch&, int)> draw;
+    };
+    const Clip clips[] = {
+        {"black and white, a change every frame", [](Batch& b, int f) { clear_to(b, f % 2 ? 255 : 0); }},
+        {"black and white at 10 Hz", [](Batch& b, int f) { clear_to(b, (f / 3) % 2 ? 255 : 0); }},
+        {"grey 60 and white at 8 Hz", [](Batch& b, int f) { clear_to(b, (f * 16 / 60) % 2 ? 255 : 60); }},
+        {"stripes sliding by", stripes(8, 4)},
+    };
+    for (const auto& clip : clips) {
+        SCOPED_TRACE(clip.what);
+        gentle_->set_gentle(true);
+        flashes::Analyzer shown(1024, 768), drawn(1024, 768);
+        for (int f = 0; f < 120; ++f) {
+            const auto [gentle, plain] = frame(f, clip.draw);
+            shown.add(gentle.data());
+            drawn.add(plain.data());
+            if (f == 1) {
+                EXPECT_LE(max_difference(gentle, plain), 1) << "the first change is shown whole: a cut stays a cut";
+            }
+        }
+        EXPECT_FALSE(drawn.report().failing().empty()) << "the clip itself flashes";
+        for (const auto* s : shown.report().failing()) ADD_FAILURE() << "second " << s->second << ": " << s->flashes << " flashes";
+    }
+}
+
+TEST_F(FlashLimiterTest, SafePicturesPassUnchanged) {
+    // A slow fade, a rectangle moving across it, and once a short white flash of three frames.
+    const auto safe = [](Batch& b, int f) {
+        clear_to(b, f);
+        b.set_colour(0, 0, 0);
+        b.fill_rect(10 + 5 * f, 300, 80, 60);
+        if (f >= 90 && f < 93) {
+            b.set_colour(255, 255, 255);
+            b.fill_rect(0, 0, 1024, 768);
+        }
+    };
+    for (int f = 0; f < 200; ++f) {
+        const auto [gentle, plain] = frame(f, safe);
+        ASSERT_LE(max_difference(gentle, plain), 1) << "frame " << f;
+    }
+}

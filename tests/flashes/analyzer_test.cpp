@@ -1,0 +1,107 @@
+#include "flashes/analyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace lightshow::flashes;
+
+namespace {
+
+constexpr int W = 64, H = 48;
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+constexpr Rgb black{0, 0, 0}, white{255, 255, 255}, red{255, 0, 0};
+
+// A clip of `seconds` at 60 frames a second; `colour(frame, x, y)` paints each pixel.
+Report analyse(double seconds, const std::function<Rgb(int, int, int)>& colour) {
+    Analyzer analyzer(W, H);
+    std::vector<uint8_t> frame(W * H * 3);
+    for (int f = 0; f < int(seconds * 60); ++f) {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const Rgb c = colour(f, x, y);
+                uint8_t* p = &frame[(y * W + x) * 3];
+                p[0] = c.r, p[1] = c.g, p[2] = c.b;
+            }
+        analyzer.add(frame.data());
+    }
+    return analyzer.report();
+}
+
+// `on` and `off` alternate `hz` times a second (a flash each cycle), over the pixels `where` picks.
+std::function<Rgb(int, int, int)> flashing(double hz, Rgb on, Rgb off, std::function<bool(int, int)> where = nullptr) {
+    return [=](int f, int x, int y) {
+        if (where && !where(x, y)) return off;
+        return int(f * 2 * hz / 60) % 2 == 0 ? on : off;
+    };
+}
+
+bool left_share(int x, double share) { return x < int(W * share); }
+
+}  // namespace
+
+TEST(FlashAnalyzer, ClipsAndTheirVerdicts) {
+    struct Case {
+        const char* what;
+        std::function<Rgb(int, int, int)> clip;
+        bool fails;
+        double flashes_least, flashes_most;  // general, in the worst second
+        double red_least = 0, red_most = 0;
+    };
+    const Case cases[] = {
+        {"black and white, 2 Hz", flashing(2, white, black), false, 2, 2},
+        {"black and white, 3 Hz: the limit", flashing(3, white, black), false, 3, 3},
+        {"black and white, 4 Hz", flashing(4, white, black), true, 4, 4},
+        {"black and white, 10 Hz", flashing(10, white, black), true, 10, 10},
+        {"black and white, 30 Hz: a change every frame", flashing(30, white, black), true, 29.5, 30},
+        {"30 Hz over 20 % of the screen", flashing(30, white, black, [](int x, int) { return left_share(x, 0.2); }), false, 0, 0},
+        {"30 Hz over 30 % of the screen", flashing(30, white, black, [](int x, int) { return left_share(x, 0.3); }), true, 29.5, 30},
+        {"a slow fade, black to white over two seconds",
+         [](int f, int, int) { const auto v = uint8_t(std::min(255, f * 255 / 120)); return Rgb{v, v, v}; }, false, 0, 0.5},
+        {"a single cut", [](int f, int, int) { return f < 60 ? black : white; }, false, 0.5, 0.5},
+        {"saturated red and black, 4 Hz", flashing(4, red, black), true, 4, 4, 4, 4},
+        {"a light grey on white, 10 Hz: the darker state is too light", flashing(10, Rgb{235, 235, 235}, white), false, 0, 0},
+        {"a dim grey on black, 10 Hz: too small a change", flashing(10, Rgb{60, 60, 60}, black), false, 0, 0},
+        {"stripes 8 pixels wide sliding by 4 a frame",
+         [](int f, int x, int) { return ((x + 4 * f) / 8) % 2 ? white : black; }, true, 15, 15},
+        {"stripes 32 pixels wide sliding by 1 a frame: each frame turns too little of the screen",
+         [](int f, int x, int) { return ((x + f) / 32) % 2 ? white : black; }, false, 0, 0},
+        {"a thin line sweeping across, 8 times a second: no flashing area",
+         [](int f, int x, int) { return x == (f * 8 * W / 60) % W ? black : white; }, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const Report r = analyse(3, c.clip);
+        double flashes = 0, red_flashes = 0;
+        for (const auto& s : r.seconds) {
+            flashes = std::max(flashes, s.flashes);
+            red_flashes = std::max(red_flashes, s.red_flashes);
+        }
+        EXPECT_EQ(!r.failing().empty(), c.fails) << c.what;
+        EXPECT_GE(flashes, c.flashes_least) << c.what;
+        EXPECT_LE(flashes, c.flashes_most) << c.what;
+        EXPECT_GE(red_flashes, c.red_least) << c.what;
+        EXPECT_LE(red_flashes, c.red_most) << c.what;
+    }
+}
+
+TEST(FlashAnalyzer, ReportNamesTheFailingSecondsAndTheWorst) {
+    // Quiet for two seconds, 10 Hz in the third, quiet again. The windows that overlap the
+    // burst by half a second or more fail too; the worst is the one that holds it whole.
+    const Report r = analyse(5, [](int f, int, int) { return f >= 120 && f < 180 && (f / 3) % 2 ? white : black; });
+    std::vector<int> failing;
+    for (const Second* s : r.failing()) failing.push_back(s->second);
+    EXPECT_EQ(failing, (std::vector<int>{1, 2, 3}));
+    const Second& worst = *r.worst(1).front();
+    EXPECT_EQ(worst.second, 2);
+    EXPECT_EQ(worst.flashes, 10);
+    EXPECT_NEAR(worst.area, 1.0, 1e-9);
+    EXPECT_NEAR(worst.worst_at_s, 3.0, 0.05);
+    const std::string json = r.json("clip");
+    EXPECT_NE(json.find("\"verdict\": \"fail\""), std::string::npos);
+    EXPECT_NE(json.find("\"failing_seconds\": [1, 2, 3]"), std::string::npos);
+}
