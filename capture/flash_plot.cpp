@@ -54,7 +54,7 @@ std::vector<uint8_t> flash_plot(const flashes::Report& report, const std::string
     b.set_colour(200, 0, 0);  // the limit
     b.set_line_width(2);
     b.line(left, y_of(limit), right, y_of(limit));
-    b.text("limit: 3", right - 72, y_of(limit) - 20);
+    b.text("limit: 3 a second", left + 8, y_of(limit) - 20);
 
     OffscreenGl gl;
     GlRenderer renderer;

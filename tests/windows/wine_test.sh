@@ -44,6 +44,19 @@ xdotool windowfocus --sync "$wid" key Escape
 wait_exit "$prog_pid" 1
 prog_pid=""
 check "Escape ends lightshow.exe with status 0 within a second (got $status)" test "$status" = 0
+
+# The gentle way to watch, the same flag as on Linux.
+SDL_AUDIODRIVER=dummy wine "$win/lightshow.exe" --gentle 2>"$work/stderr" &
+prog_pid=$!
+wid=$(wait_for_window)
+sleep 2
+import -window root "$work/gentle.png"
+read -r mean _ < <(area "$work/gentle.png" 8x720+160+0)
+check "lightshow.exe --gentle shows the picture (brightness $mean)" awk -v m="$mean" 'BEGIN { exit !(m > 0.7) }'
+xdotool windowfocus --sync "$wid" key Escape
+wait_exit "$prog_pid" 1
+prog_pid=""
+check "Escape ends lightshow.exe --gentle with status 0 (got $status; $(tr '\n' ' ' <"$work/stderr"))" test "$status" = 0
 stop_openbox
 echo "$passed passed, $failures failed"
 (( failures == 0 ))
