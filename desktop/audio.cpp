@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 namespace lightshow {
 
@@ -21,16 +20,17 @@ AudioOutput::~AudioOutput() {
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioOutput::open(Sound sound) {
+void AudioOutput::open(const Decoding& music) {
     if (device_) return;
-    sound_ = std::move(sound);
+    music_ = &music;
     at_ = 0;
     if (!subsystem_) return;
+    const Sound& sound = music.sound();
 
     SDL_AudioSpec want{};
-    want.freq = static_cast<int>(sound_.rate);
+    want.freq = static_cast<int>(sound.rate);
     want.format = AUDIO_S16SYS;
-    want.channels = static_cast<uint8_t>(sound_.channels);
+    want.channels = static_cast<uint8_t>(sound.channels);
     want.samples = buffer_frames;
     want.callback = &AudioOutput::feed;
     want.userdata = this;
@@ -40,7 +40,7 @@ void AudioOutput::open(Sound sound) {
         std::fprintf(stderr, "lightshow: no audio device (%s); the show runs silent\n", SDL_GetError());
         return;
     }
-    clock_ = std::make_unique<DeviceClock>(double(sound_.rate), double(got.samples));
+    clock_ = std::make_unique<DeviceClock>(double(sound.rate), double(got.samples));
 }
 
 void AudioOutput::start() {
@@ -57,14 +57,15 @@ double AudioOutput::heard_ms() {
 void AudioOutput::feed(void* self, uint8_t* out, int len) {
     const double asked_ms = clock_ms::monotonic();
     auto& a = *static_cast<AudioOutput*>(self);
-    const auto* data = reinterpret_cast<const uint8_t*>(a.sound_.pcm.data());
-    const size_t size = a.sound_.pcm.size() * sizeof(int16_t);
-    const size_t n = std::min(static_cast<size_t>(len), size - a.at_);
+    const Sound& sound = a.music_->sound();
+    const auto* data = reinterpret_cast<const uint8_t*>(sound.pcm.data());
+    const size_t ready = a.music_->ready() * sizeof(int16_t);
+    const size_t n = std::min(static_cast<size_t>(len), ready - a.at_);
     std::memcpy(out, data + a.at_, n);
     std::memset(out + n, 0, static_cast<size_t>(len) - n);  // after the end: silence, never a restart
     a.at_ += n;
     // Silence after the end counts too: the clock runs on to the show's end.
-    a.clock_->took(len / static_cast<int>(sizeof(int16_t) * a.sound_.channels), asked_ms);
+    a.clock_->took(len / static_cast<int>(sizeof(int16_t) * sound.channels), asked_ms);
 }
 
 }  // namespace lightshow

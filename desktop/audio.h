@@ -16,10 +16,10 @@ public:
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    // Opens the device for `sound`, paused, and keeps the sound until the output closes. The
-    // device is opened for the sound's own rate and channel count; SDL converts if the hardware
-    // differs.
-    void open(Sound sound);
+    // Opens the device for the music being decoded, paused; `music` must outlive the output.
+    // The device is opened for the sound's own rate and channel count; SDL converts if the
+    // hardware differs.
+    void open(const Decoding& music);
     // The music starts now.
     void start();
     // Follows the device's callbacks; without a device, the steady clock from start().
@@ -34,8 +34,8 @@ private:
 
     bool subsystem_ = false;
     uint32_t device_ = 0;
-    Sound sound_;
-    size_t at_ = 0;  // touched only by the audio thread once playing
+    const Decoding* music_ = nullptr;
+    size_t at_ = 0;  // bytes played; touched only by the audio thread once playing
     std::unique_ptr<DeviceClock> clock_;
     double started_ms_ = -1;
 };

@@ -12,20 +12,14 @@
 #include "sound/track.h"
 
 #include <exception>
-#include <future>
 #include <string>
-#include <thread>
 
 namespace lightshow {
 
 int run_lightshow(bool gentle) try {
-    // Decoding is the longest step of start-up and needs nothing but the track's bytes (static
-    // data): it runs while the display opens. The thread is detached so that a failure to open
-    // the display never waits for it.
-    std::packaged_task<Sound(Bytes)> decode([](Bytes track) { return decode_track(track); });
-    std::future<Sound> decoding = decode.get_future();
-    std::thread(std::move(decode), embedded_track()).detach();
-
+    // The track is decoded from its start on a thread of its own while the display opens; the
+    // music can start once its first seconds are there.
+    const Decoding music(track_bytes(embedded_track()));
     StopSignals signals;
     Platform platform;
     AudioOutput audio;
@@ -33,11 +27,18 @@ int run_lightshow(bool gentle) try {
     display.hide_pointer();
     display.set_gentle(gentle);
     ShowRunner runner(clock_ms::wall());
-    audio.open(decoding.get());
+    audio.open(music);
 
     // The music starts as the first white frame reaches the screen, and the show follows it.
     SteadyClock clock;
-    play_to_music(runner, display, clock, audio, [&] { audio.start(); }, [] { return StopSignals::received() != 0; });
+    const auto start_music = [&] {
+        music.wait_for(music.sound().rate * music.sound().channels * 2);
+        audio.start();
+    };
+    play_to_music(runner, display, clock, audio, start_music, [&] {
+        music.check();  // a track that stops decoding ends the show with its fault
+        return StopSignals::received() != 0;
+    });
     return StopSignals::received() ? 128 + StopSignals::received() : 0;
 } catch (const SoundError& e) {
     report_error(std::string("lightshow: cannot decode the soundtrack: ") + e.what());

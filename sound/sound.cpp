@@ -93,6 +93,8 @@ std::string describe(int err) {
     }
 }
 
+}  // namespace
+
 class VorbisFile {
 public:
     explicit VorbisFile(Bytes stream) : reader_{stream} {
@@ -111,6 +113,8 @@ private:
     OggVorbis_File file_{};
 };
 
+namespace {
+
 // A decoded sample in 16 bits: times 32768, rounded to nearest with ties to even, clipped. This
 // is what vorbisfile's own ov_read does on x86-64; done here, every target gets the same samples
 // (built for WebAssembly, vorbisfile would round ties up).
@@ -118,12 +122,9 @@ int16_t to_16_bits(float sample) {
     return static_cast<int16_t>(std::clamp(std::lrint(sample * 32768.f), -32768L, 32767L));
 }
 
-// Decodes frames [first, last) of an open stream into `out` (interleaved, from frame 0).
-void decode_part(OggVorbis_File* f, int64_t first, int64_t last, int channels, int16_t* out) {
-    if (first > 0)
-        if (const int err = ov_pcm_seek(f, first); err != 0) throw SoundError(describe(err));
-    int16_t* dst = out + first * channels;
-    int64_t left = last - first;
+// Decodes the next `count` frames of an open stream into `dst` (interleaved).
+void decode_frames(OggVorbis_File* f, int64_t count, int channels, int16_t* dst) {
+    int64_t left = count;
     int section = 0;
     while (left > 0) {
         float** pcm = nullptr;
@@ -137,26 +138,40 @@ void decode_part(OggVorbis_File* f, int64_t first, int64_t last, int channels, i
     if (left != 0) throw SoundError("stream ended before its stated length");
 }
 
-}  // namespace
+// Decodes frames [first, last) of an open stream into `out` (interleaved, from frame 0).
+void decode_part(OggVorbis_File* f, int64_t first, int64_t last, int channels, int16_t* out) {
+    if (first > 0)
+        if (const int err = ov_pcm_seek(f, first); err != 0) throw SoundError(describe(err));
+    decode_frames(f, last - first, channels, out + first * channels);
+}
 
-Sound decode_vorbis(Bytes stream, int parts) {
+// Opens a stream that passes every check; `sound` gets its format and room for all its samples.
+std::unique_ptr<VorbisFile> open_checked(Bytes stream, Sound& sound, int64_t& total) {
     if (stream.size() < 4 || std::memcmp(stream.data(), "OggS", 4) != 0) throw SoundError("not an Ogg stream");
     if (const char* fault = container_fault(stream)) throw SoundError(fault);
-    VorbisFile vf(stream);
-    OggVorbis_File* f = vf.get();
+    auto vf = std::make_unique<VorbisFile>(stream);
+    OggVorbis_File* f = vf->get();
     if (ov_streams(f) != 1) throw SoundError("more than one logical stream");
     const vorbis_info* info = ov_info(f, -1);
-    const ogg_int64_t total = ov_pcm_total(f, -1);
+    total = ov_pcm_total(f, -1);
     if (!info || total < 0) throw SoundError("cannot tell the stream's length");
     if (info->channels < 1 || info->rate < 1) throw SoundError("no channels or no sample rate");
     // A damaged or hostile stream can claim any length; nothing real needs 1 GiB of samples.
     if (static_cast<double>(total) * info->channels * sizeof(int16_t) > double(1 << 30))
         throw SoundError("stream claims an implausible length");
-
-    Sound sound;
     sound.channels = info->channels;
     sound.rate = info->rate;
     sound.pcm.resize(static_cast<size_t>(total) * sound.channels);
+    return vf;
+}
+
+}  // namespace
+
+Sound decode_vorbis(Bytes stream, int parts) {
+    Sound sound;
+    int64_t total = 0;
+    const auto vf = open_checked(stream, sound, total);
+    OggVorbis_File* f = vf->get();
     if (parts <= 0) {  // stretches of at least ten seconds, one per core
         const auto cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         parts = static_cast<int>(std::clamp<int64_t>(total / (10 * sound.rate), 1, cores));
@@ -183,6 +198,44 @@ Sound decode_vorbis(Bytes stream, int parts) {
     for (const auto& e : errors)
         if (e) std::rethrow_exception(e);
     return sound;
+}
+
+Decoding::Decoding(Bytes stream) : file_(open_checked(stream, sound_, total_)) {
+    thread_ = std::thread([this] {
+        const int64_t stretch = sound_.rate;  // a second at a time
+        try {
+            for (int64_t done = 0; done < total_ && !stop_;) {
+                const int64_t n = std::min(stretch, total_ - done);
+                decode_frames(file_->get(), n, sound_.channels, sound_.pcm.data() + done * sound_.channels);
+                done += n;
+                std::lock_guard lock(mutex_);
+                ready_.store(static_cast<size_t>(done * sound_.channels), std::memory_order_release);
+                progress_.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            error_ = std::current_exception();
+            failed_ = true;
+            progress_.notify_all();
+        }
+    });
+}
+
+Decoding::~Decoding() {
+    stop_ = true;
+    thread_.join();
+}
+
+void Decoding::wait_for(size_t samples) const {
+    std::unique_lock lock(mutex_);
+    samples = std::min(samples, sound_.pcm.size());
+    progress_.wait(lock, [&] { return failed_ || ready() >= samples; });
+    if (failed_) std::rethrow_exception(error_);
+}
+
+void Decoding::check() const {
+    std::lock_guard lock(mutex_);
+    if (failed_) std::rethrow_exception(error_);
 }
 
 }  // namespace lightshow

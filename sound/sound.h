@@ -3,8 +3,13 @@
 
 #include "base/resources.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -48,5 +53,40 @@ struct Sound {
 // decoded in `parts` stretches at once (0: one per core, long streams only); the samples are the
 // same as from one sequential decode.
 Sound decode_vorbis(Bytes stream, int parts = 0);
+
+class VorbisFile;
+
+// A stream decoded from its start on a thread of its own, a second at a time, so that it can be
+// played as soon as its first stretch is there: the samples before ready() are final, and the
+// same as decode_vorbis gives. Decoding runs far faster than playing, so playback never reaches
+// the mark before the end.
+class Decoding {
+public:
+    // Checks the stream whole, as decode_vorbis does, and throws SoundError at once when it fails.
+    explicit Decoding(Bytes stream);
+    ~Decoding();  // stops after the stretch in hand
+    Decoding(const Decoding&) = delete;
+    Decoding& operator=(const Decoding&) = delete;
+
+    // Sized whole from the start; its samples (interleaved) are final up to ready().
+    const Sound& sound() const { return sound_; }
+    size_t ready() const { return ready_.load(std::memory_order_acquire); }
+    // Blocks until `samples` are ready (or all of them); throws the SoundError that stopped the decoding.
+    void wait_for(size_t samples) const;
+    // Throws the SoundError that stopped the decoding, if one did.
+    void check() const;
+
+private:
+    Sound sound_;
+    int64_t total_ = 0;
+    std::unique_ptr<VorbisFile> file_;
+    std::atomic<size_t> ready_{0};
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    mutable std::condition_variable progress_;
+    bool failed_ = false;
+    std::exception_ptr error_;
+    std::thread thread_;
+};
 
 }  // namespace lightshow

@@ -7,11 +7,13 @@
 
 namespace lightshow {
 
-// Throws SoundError when the track does not decode; `parts` as for decode_vorbis.
-inline Sound decode_track(Bytes carried, int parts = 0) {
+inline Bytes track_bytes(Bytes carried) {
     Resources resources;
     resources.add("rera.ogg", carried);
-    return decode_vorbis(resources.open("incbin::rera.ogg"), parts);
+    return resources.open("incbin::rera.ogg");
 }
+
+// Throws SoundError when the track does not decode; `parts` as for decode_vorbis.
+inline Sound decode_track(Bytes carried, int parts = 0) { return decode_vorbis(track_bytes(carried), parts); }
 
 }  // namespace lightshow

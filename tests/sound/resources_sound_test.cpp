@@ -101,6 +101,28 @@ TEST(Sound, SmallStreamDecodesToItsLengthAndSignal) {
     EXPECT_NEAR(peak, 0.3 * 32767, 0.05 * 32767);
 }
 
+TEST(Sound, DecodingInTheBackgroundGivesTheSameSamplesFromTheStartOn) {
+    const Sound whole = decode_vorbis(embedded_track());
+    Decoding music(embedded_track());
+    ASSERT_EQ(music.sound().pcm.size(), whole.pcm.size());
+    EXPECT_EQ(music.sound().rate, whole.rate);
+    // The first seconds, as soon as they are there, are final.
+    const size_t first = size_t(whole.rate) * whole.channels * 2;
+    music.wait_for(first);
+    EXPECT_GE(music.ready(), first);
+    EXPECT_TRUE(std::equal(whole.pcm.begin(), whole.pcm.begin() + first, music.sound().pcm.begin()));
+    music.wait_for(whole.pcm.size());
+    EXPECT_EQ(music.ready(), whole.pcm.size());
+    EXPECT_TRUE(music.sound().pcm == whole.pcm);
+    EXPECT_NO_THROW(music.check());
+}
+
+TEST(Sound, DecodingRefusesADamagedStreamAtOnce) {
+    const auto& good = small_stream();
+    const std::vector<std::byte> cut(good.begin(), good.begin() + good.size() / 2);
+    EXPECT_THROW(Decoding{cut}, SoundError);
+}
+
 TEST(Sound, ChannelsAreInterleavedLeftThenRight) {
     const Sound s = decode_vorbis(stereo_stream([](size_t i) { return tone(i, 0.05); }, [](size_t) { return 0.0f; }));
     ASSERT_EQ(s.channels, 2);
