@@ -11,11 +11,12 @@ const path = resolve(process.argv[2]);
 const url = pathToFileURL(path).href;
 const browser = await launch();
 
-async function start(hash) {
+async function start(hash, whenDecoded = true) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   const page = await context.newPage();
   await page.goto(url + hash);
   await page.waitForFunction(() => document.body.className === "choosing", null, { timeout: 60000 });
+  if (whenDecoded) await page.waitForFunction(() => performance.getEntriesByName("decoded").length > 0, null, { timeout: 60000 });
   const marks = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
   await page.click("#play");
   return { context, page, marks };
@@ -47,12 +48,14 @@ async function record(page, seconds, x, y) {
 }
 
 console.log(`page: ${(statSync(path).size / 1024 / 1024).toFixed(2)} MB`);
-{
-  const { context, page, marks } = await start("");
+for (const waits of [false, true]) {
+  // A viewer who chooses at once, and one who chooses once the whole track is decoded.
+  const { context, page, marks } = await start("", waits);
   await page.waitForTimeout(300);
   const after = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
-  console.log(`opening to the choice of "play": ${marks.ready.toFixed(0)} ms, of which decoding the track ${(marks.ready - marks.decoding).toFixed(0)} ms;` +
-              ` click to the first frame drawn: ${(after.started - after.click).toFixed(0)} ms`);
+  console.log(`opening to the choice of "play": ${marks.ready.toFixed(0)} ms (its first seconds decoded in ` +
+              `${(marks.ready - marks.decoding).toFixed(0)} ms); the whole track decoded ${after.decoded.toFixed(0)} ms after opening; ` +
+              `"play" ${waits ? "after that" : "at once"}: to the first frame drawn ${(after.started - after.click).toFixed(0)} ms`);
   await context.close();
 }
 for (const [name, hash] of [["the first burst (12 s)", "#t=11.5"], ["the turn (60 s)", "#t=59.5"], ["the block grid (140 s)", "#t=140"]]) {

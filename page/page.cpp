@@ -1,6 +1,7 @@
 #include "page/page.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <cstddef>
@@ -38,8 +39,13 @@ namespace {
 
 std::function<void(double, double, bool)> starting;
 std::function<bool(double)> framing;
+std::function<bool()> stepping;
 
 EM_BOOL animation_frame(double now_ms, void*) { return framing(now_ms) ? EM_TRUE : EM_FALSE; }
+
+void next_step(void*) {
+    if (stepping()) emscripten_set_timeout(next_step, 0, nullptr);
+}
 
 }  // namespace
 
@@ -56,6 +62,11 @@ void on_page_start(std::function<void(double, double, bool)> start) { starting =
 void each_animation_frame(std::function<bool(double)> frame) {
     framing = std::move(frame);
     emscripten_request_animation_frame_loop(animation_frame, nullptr);
+}
+
+void step_by_step(std::function<bool()> step) {
+    stepping = std::move(step);
+    emscripten_set_timeout(next_step, 0, nullptr);
 }
 
 }  // namespace lightshow

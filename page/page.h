@@ -11,7 +11,7 @@ namespace lightshow {
 
 // The track the page carries (base64 in the page), copied into the program's memory for good.
 Bytes page_track();
-// Tells the page how things stand: "decoding", "ready", "started", "ended" or "failed", and why.
+// Tells the page how things stand: "decoding", "ready", "decoded", "started", "ended" or "failed", and why.
 void page_says(const char* state, const std::string& detail = "");
 // The viewer's choice that starts a viewing calls `start(from_s, wall_clock_ms, gently)`: the
 // music from `from_s` seconds (lightshow.html#t=61), a seed from the wall clock, and whether the
@@ -19,5 +19,7 @@ void page_says(const char* state, const std::string& detail = "");
 void on_page_start(std::function<void(double from_s, double wall_clock_ms, bool gently)> start);
 // Calls `frame(now_ms)` at each of the browser's animation frames until it returns false.
 void each_animation_frame(std::function<bool(double now_ms)> frame);
+// Calls `step()` again and again, letting the page do its own work in between, until it returns false.
+void step_by_step(std::function<bool()> step);
 
 }  // namespace lightshow

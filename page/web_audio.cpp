@@ -4,14 +4,19 @@
 
 #include <algorithm>
 
-EM_JS(void, make_audio_buffer, (const int16_t* pcm, int channels, int frames, int rate), {
+EM_JS(void, make_audio_buffer, (int channels, int frames, int rate), {
     const buffer = new AudioBuffer({length: frames, numberOfChannels: channels, sampleRate: rate});
-    const samples = HEAP16.subarray(pcm >> 1, (pcm >> 1) + frames * channels);
+    Module.music = {buffer: buffer, source: null, startedAt: 0, fromMs: 0};
+});
+
+// Frames [first, first + frames) of the interleaved samples at `pcm` (which start at frame 0).
+EM_JS(void, fill_audio_buffer, (const int16_t* pcm, int channels, int first, int frames), {
+    const buffer = Module.music.buffer;
+    const samples = HEAP16.subarray((pcm >> 1) + first * channels, (pcm >> 1) + (first + frames) * channels);
     for (let c = 0; c < channels; ++c) {
         const out = buffer.getChannelData(c);
-        for (let i = 0, j = c; i < frames; ++i, j += channels) out[i] = samples[j] / 32768;
+        for (let i = 0, j = c; i < frames; ++i, j += channels) out[first + i] = samples[j] / 32768;
     }
-    Module.music = {buffer: buffer, source: null, startedAt: 0, fromMs: 0};
 });
 
 EM_JS(void, start_music, (double from_s), {
@@ -47,7 +52,11 @@ EM_JS(double, music_heard_ms, (), {
 namespace lightshow {
 
 void WebAudio::open(const Sound& sound) {
-    make_audio_buffer(sound.pcm.data(), sound.channels, static_cast<int>(sound.frames()), static_cast<int>(sound.rate));
+    make_audio_buffer(sound.channels, static_cast<int>(sound.frames()), static_cast<int>(sound.rate));
+}
+
+void WebAudio::fill(const Sound& sound, size_t first_frame, size_t last_frame) {
+    fill_audio_buffer(sound.pcm.data(), sound.channels, static_cast<int>(first_frame), static_cast<int>(last_frame - first_frame));
 }
 
 void WebAudio::start(double from_s) {

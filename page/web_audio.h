@@ -9,7 +9,9 @@ namespace lightshow {
 
 class WebAudio final : public MusicClock {
 public:
-    void open(const Sound& sound);  // copies the samples into an AudioBuffer
+    void open(const Sound& sound);  // an AudioBuffer of the sound's format and length, silent
+    // Copies frames [first_frame, last_frame) of the sound into the AudioBuffer, before the start.
+    void fill(const Sound& sound, size_t first_frame, size_t last_frame);
     void start(double from_s);      // plays from `from_s` seconds into the track, now
     void stop();
     // From the AudioContext's output timestamp, the moment the listener hears, run on with the

@@ -26,10 +26,23 @@ struct Viewing {
 struct Page {
     std::unique_ptr<WebDisplay> display;
     WebAudio audio;
+    std::unique_ptr<StretchDecoder> track;
+    size_t filled = 0;  // frames of the track in the music's buffer
     std::unique_ptr<Viewing> viewing;
+
+    // Decodes the next second of the track into the music's buffer; false once all is there.
+    bool decode_more() {
+        if (track->done()) return false;
+        track->next(track->sound().rate);
+        const size_t frames = track->decoded() / size_t(track->sound().channels);
+        audio.fill(track->sound(), filled, frames);
+        filled = frames;
+        return !track->done();
+    }
 
     // The music from `from_s` seconds, the show where it stands then.
     void start(double from_s, double wall_clock_ms, bool gently) {
+        while (decode_more()) {}  // the rest of the track, if the viewer chose before it was there
         display->escape_hits();  // presses before the start do not count
         display->set_gentle(gently);
         viewing = std::make_unique<Viewing>(*display, audio, static_cast<uint64_t>(wall_clock_ms));
@@ -49,6 +62,12 @@ struct Page {
     }
 };
 
+// Tells the page why the show cannot play.
+void says_failed(const std::exception& e) {
+    const bool sound = dynamic_cast<const SoundError*>(&e) != nullptr;
+    page_says("failed", sound ? std::string("the soundtrack does not decode: ") + e.what() : e.what());
+}
+
 }  // namespace
 
 void open_web_page() {
@@ -56,16 +75,31 @@ void open_web_page() {
     try {
         page.display = std::make_unique<WebDisplay>();
         page_says("decoding");
-        page.audio.open(decode_track(page_track(), 1));
-    } catch (const SoundError& e) {
-        page_says("failed", std::string("the soundtrack does not decode: ") + e.what());
-        return;
+        // The first seconds of the track now, the rest while the viewer chooses how to watch.
+        page.track = std::make_unique<StretchDecoder>(track_bytes(page_track()));
+        page.audio.open(page.track->sound());
+        for (int second = 0; second < 2; ++second) page.decode_more();
     } catch (const std::exception& e) {
-        page_says("failed", e.what());
-        return;
+        return says_failed(e);
     }
-    on_page_start([](double from_s, double wall_clock_ms, bool gently) { page.start(from_s, wall_clock_ms, gently); });
+    on_page_start([](double from_s, double wall_clock_ms, bool gently) {
+        try {
+            page.start(from_s, wall_clock_ms, gently);
+        } catch (const std::exception& e) {
+            says_failed(e);
+        }
+    });
     page_says("ready");
+    step_by_step([] {
+        try {
+            if (page.decode_more()) return true;
+            page_says("decoded");
+            return false;
+        } catch (const std::exception& e) {
+            says_failed(e);
+            return false;
+        }
+    });
 }
 
 }  // namespace lightshow

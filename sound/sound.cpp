@@ -200,16 +200,23 @@ Sound decode_vorbis(Bytes stream, int parts) {
     return sound;
 }
 
-Decoding::Decoding(Bytes stream) : file_(open_checked(stream, sound_, total_)) {
+StretchDecoder::StretchDecoder(Bytes stream) : file_(open_checked(stream, sound_, total_)) {}
+
+StretchDecoder::~StretchDecoder() = default;
+
+void StretchDecoder::next(int64_t frames) {
+    const int64_t n = std::min(frames, total_ - frames_);
+    decode_frames(file_->get(), n, sound_.channels, sound_.pcm.data() + frames_ * sound_.channels);
+    frames_ += n;
+}
+
+Decoding::Decoding(Bytes stream) : decoder_(stream) {
     thread_ = std::thread([this] {
-        const int64_t stretch = sound_.rate;  // a second at a time
         try {
-            for (int64_t done = 0; done < total_ && !stop_;) {
-                const int64_t n = std::min(stretch, total_ - done);
-                decode_frames(file_->get(), n, sound_.channels, sound_.pcm.data() + done * sound_.channels);
-                done += n;
+            while (!decoder_.done() && !stop_) {
+                decoder_.next(decoder_.sound().rate);  // a second at a time
                 std::lock_guard lock(mutex_);
-                ready_.store(static_cast<size_t>(done * sound_.channels), std::memory_order_release);
+                ready_.store(decoder_.decoded(), std::memory_order_release);
                 progress_.notify_all();
             }
         } catch (...) {
@@ -228,7 +235,7 @@ Decoding::~Decoding() {
 
 void Decoding::wait_for(size_t samples) const {
     std::unique_lock lock(mutex_);
-    samples = std::min(samples, sound_.pcm.size());
+    samples = std::min(samples, sound().pcm.size());
     progress_.wait(lock, [&] { return failed_ || ready() >= samples; });
     if (failed_) std::rethrow_exception(error_);
 }

@@ -56,6 +56,29 @@ Sound decode_vorbis(Bytes stream, int parts = 0);
 
 class VorbisFile;
 
+// A stream decoded from its start a stretch at a time, by whoever calls next(): for a program
+// that has no threads to spare (a browser's), or the thread of a Decoding.
+class StretchDecoder {
+public:
+    // Checks the stream whole, as decode_vorbis does, and throws SoundError when it fails.
+    explicit StretchDecoder(Bytes stream);
+    ~StretchDecoder();
+    StretchDecoder(const StretchDecoder&) = delete;
+    StretchDecoder& operator=(const StretchDecoder&) = delete;
+
+    // Sized whole from the start; its samples (interleaved) are final up to decoded().
+    const Sound& sound() const { return sound_; }
+    size_t decoded() const { return static_cast<size_t>(frames_ * sound_.channels); }
+    bool done() const { return frames_ == total_; }
+    // Decodes up to `frames` more; throws SoundError when the stream fails.
+    void next(int64_t frames);
+
+private:
+    Sound sound_;
+    int64_t total_ = 0, frames_ = 0;
+    std::unique_ptr<VorbisFile> file_;
+};
+
 // A stream decoded from its start on a thread of its own, a second at a time, so that it can be
 // played as soon as its first stretch is there: the samples before ready() are final, and the
 // same as decode_vorbis gives. Decoding runs far faster than playing, so playback never reaches
@@ -69,7 +92,7 @@ public:
     Decoding& operator=(const Decoding&) = delete;
 
     // Sized whole from the start; its samples (interleaved) are final up to ready().
-    const Sound& sound() const { return sound_; }
+    const Sound& sound() const { return decoder_.sound(); }
     size_t ready() const { return ready_.load(std::memory_order_acquire); }
     // Blocks until `samples` are ready (or all of them); throws the SoundError that stopped the decoding.
     void wait_for(size_t samples) const;
@@ -77,9 +100,7 @@ public:
     void check() const;
 
 private:
-    Sound sound_;
-    int64_t total_ = 0;
-    std::unique_ptr<VorbisFile> file_;
+    StretchDecoder decoder_;
     std::atomic<size_t> ready_{0};
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
