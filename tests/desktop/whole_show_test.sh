@@ -2,8 +2,9 @@
 # One whole show in real time under Xvfb, with a busy loop on every core beside it: it ends by
 # itself with status 0, and the credits appear within two frames of their place in the music
 # (the dark phases within three), measured against the audio callbacks' own clock (SDL's dummy
-# driver). Usage: whole_show_test.sh PROGRAM [ARGUMENTS...]  (CI runs it once, with --gentle: the
-# show as drawn and its flash limiter's pass on every frame)
+# driver). Usage: whole_show_test.sh PROGRAM [ARGUMENTS...]  (CI runs the show as drawn; with
+# --gentle on llvmpipe the limiter's pass makes every frame dearer and holds the dark phases' onsets
+# back where pixels flickered just before, so those bounds are the drawn show's)
 set -euo pipefail
 prog=$1; shift
 src=$(cd "$(dirname "$0")/../.." && pwd)
