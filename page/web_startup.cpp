@@ -30,10 +30,10 @@ struct Page {
     size_t filled = 0;  // frames of the track in the music's buffer
     std::unique_ptr<Viewing> viewing;
 
-    // Decodes the next second of the track into the music's buffer; false once all is there.
-    bool decode_more() {
+    // Decodes the next `seconds` of the track into the music's buffer; false once all is there.
+    bool decode_more(int seconds = 4) {
         if (track->done()) return false;
-        track->next(track->sound().rate);
+        track->next(seconds * track->sound().rate);
         const size_t frames = track->decoded() / size_t(track->sound().channels);
         audio.fill(track->sound(), filled, frames);
         filled = frames;
@@ -78,7 +78,7 @@ void open_web_page() {
         // The first seconds of the track now, the rest while the viewer chooses how to watch.
         page.track = std::make_unique<StretchDecoder>(track_bytes(page_track()));
         page.audio.open(page.track->sound());
-        for (int second = 0; second < 2; ++second) page.decode_more();
+        page.decode_more(2);
     } catch (const std::exception& e) {
         return says_failed(e);
     }
