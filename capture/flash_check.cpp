@@ -33,6 +33,7 @@ std::unique_ptr<flashes::Analyzer> measure(const CaptureOptions& o) {
         auto analyzer = std::make_unique<flashes::Analyzer>(in.width(), in.height());
         std::vector<uint8_t> frame;
         while (in.next(frame)) analyzer->add(frame.data());
+        in.finish();
         if (analyzer->report().frames == 0) throw std::runtime_error("ffmpeg gave no frame of " + o.input);
         return analyzer;
     }

@@ -37,6 +37,12 @@ FramesIn::~FramesIn() {
     if (pipe_) pclose(pipe_);
 }
 
+void FramesIn::finish() {
+    const int status = pclose(pipe_);
+    pipe_ = nullptr;
+    if (status != 0) throw std::runtime_error("ffmpeg could not read the input to its end");
+}
+
 bool FramesIn::next(std::vector<uint8_t>& rgb) {
     rgb.resize(static_cast<size_t>(width_) * height_ * 3);
     return std::fread(rgb.data(), 1, rgb.size(), pipe_) == rgb.size();

@@ -20,6 +20,8 @@ public:
     int height() const { return height_; }
     // The next frame into `rgb`; false at the end.
     bool next(std::vector<uint8_t>& rgb);
+    // After the last frame: throws std::runtime_error when ffmpeg did not read the input to its end.
+    void finish();
 
 private:
     int width_ = 0, height_ = 0;

@@ -72,6 +72,10 @@ if command -v ffmpeg >/dev/null; then
   if "$capture" --input "$work/flicker" --flashes "$work/folder.json" >"$work/folder.txt" 2>/dev/null; then status=0; else status=$?; fi
   check "a folder of frames, read through ffmpeg, is over the limit too (status $status)" test "$status" = 3
   check "in the same seconds" test "$(grep -c 'over the limit of' "$work/folder.txt")" = "$(grep -c 'over the limit of' "$work/drawn.txt")"
+  echo "not a video" >"$work/bad.mp4"
+  if "$capture" --input "$work/bad.mp4" --flashes "$work/bad.json" 2>"$work/err"; then status=0; else status=$?; fi
+  check "what is not a video fails with status 1 and one line ($status: $(tr '\n' ' ' <"$work/err"))" \
+    test "$status" = 1 -a "$(grep -c . "$work/err")" = 1 -a ! -e "$work/bad.json"
 fi
 
 # Failures: a clear message, status 1, nothing under the final name, no leftovers.
