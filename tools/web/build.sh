@@ -14,5 +14,6 @@ mapfile -t sources <<<"$folders"
 export NODE_PATH=/usr/share/nodejs  # where Debian's emscripten finds acorn
 quietly emcmake cmake -S "$src" -B "$web" -DCMAKE_BUILD_TYPE=Release -DLIGHTSHOW_NATIVE_BUILD="$native" \
   -DLIGHTSHOW_TRACK_FILE="$track" -DOGG_SOURCE="${sources[0]}" -DVORBIS_SOURCE="${sources[1]}"
-cmake --build "$web" -j "$jobs" 2>&1 | { grep -v -e '^gmake' -e '^\[' -e '^Scanning' -e '^Consolidate' || true; }
+# The build's progress lines are dropped, its messages kept; its status stands (pipefail).
+cmake --build "$web" -j "$jobs" 2>&1 | sed -e '/^gmake/d' -e '/^\[/d' -e '/^Scanning/d' -e '/^Consolidate/d'
 echo "the page: $web/lightshow.html ($(du -k "$web/lightshow.html" | cut -f1) KB)"

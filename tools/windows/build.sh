@@ -15,5 +15,6 @@ mapfile -t ogg_vorbis <<<"$folders"
 quietly cmake -S "$src" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/tools/third_party/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DLIGHTSHOW_NATIVE_BUILD="$native" -DLIGHTSHOW_TRACK_FILE="$track" \
   -DLIGHTSHOW_WINDOWS_DEPS="$out/third_party/install" -DOGG_SOURCE="${ogg_vorbis[0]}" -DVORBIS_SOURCE="${ogg_vorbis[1]}"
-cmake --build "$out" -j "$jobs" | { grep -v '^\[' || true; }
+# The build's progress lines are dropped, its messages kept; its status stands (pipefail).
+cmake --build "$out" -j "$jobs" | sed '/^\[/d'
 echo "the program: $out/lightshow.exe ($(du -k "$out/lightshow.exe" | cut -f1) KB)"
