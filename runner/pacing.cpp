@@ -28,8 +28,7 @@ std::optional<Ending> AnimationFrames::step(double now_ms) {
 
 double AnimationFrames::music_at(double now_ms) {
     const double ahead = music_.heard_ms() - now_ms;
-    if (!read_ || std::abs(ahead - ahead_ms_) > snap_ms) ahead_ms_ = ahead;
-    else ahead_ms_ += (ahead - ahead_ms_) * std::min(1.0, (now_ms - last_ms_) / settle_ms);
+    ahead_ms_ = read_ ? corrected(ahead_ms_, ahead, now_ms - last_ms_, settle_ms, snap_ms) : ahead;
     read_ = true;
     last_ms_ = now_ms;
     return now_ms + ahead_ms_;

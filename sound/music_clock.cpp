@@ -46,8 +46,7 @@ double DeviceClock::heard_ms(double now_ms) {
         // A clock held at the samples handed over stood still until a callback freed it, and
         // nothing better than the callbacks tells how far it has run since.
         const double predicted = held_back_ ? raw : value_ + dt * speed;
-        const double error = raw - predicted;
-        const double next = std::abs(error) > snap_ms ? raw : predicted + error * std::min(1.0, dt / settle_ms);
+        const double next = corrected(predicted, raw, dt, settle_ms, snap_ms);
         held_back_ = next > cap;
         value_ = std::max(value_, std::min(next, cap));
     }

@@ -1,6 +1,8 @@
 // Where the music stands as the listener hears it.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 
@@ -12,6 +14,14 @@ public:
     // Milliseconds of the music heard so far: 0 until it starts, never decreasing.
     virtual double heard_ms() = 0;
 };
+
+// A clock's running estimate brought towards a new reading `dt_ms` after the last: by the share
+// dt / settle of the difference, so that a reading's jitter does not reach the picture, or at once
+// when they differ by more than `snap_ms`, which is no jitter.
+inline double corrected(double estimate, double reading, double dt_ms, double settle_ms, double snap_ms) {
+    const double error = reading - estimate;
+    return std::abs(error) > snap_ms ? reading : estimate + error * std::min(1.0, dt_ms / settle_ms);
+}
 
 // The music's clock read from an audio device that asks for samples by callback: the samples
 // handed to it, less what its buffer still holds, run on between two callbacks at the pace the
