@@ -66,11 +66,20 @@ struct Lags {
     double earliest = 1e9, latest = -1e9;
 };
 
-// How far behind its place in the music each frame came on screen, the music's true position at
-// a moment given by `truth_ms`; frames must come in rising order. The last frame is left out
-// where it is shown when its time has come, however late: it has no successor.
-template <class Truth>
-Lags lags_of(const std::vector<Present>& presents, Truth truth_ms, bool last_counts) {
+// A whole show played: it ended by itself, every pass ran once and in order, frames came on
+// screen in rising order up to the last pass. Returns how far behind its place in the music each
+// frame came on screen, the music's true position at a moment given by `truth_ms`. The last frame
+// is left out where it is shown when its time has come, however late: it has no successor.
+template <class Result, class Truth>
+Lags whole_show(const Result& ending, const PassCanvas& canvas, const std::vector<Present>& presents, Truth truth_ms,
+                bool last_counts) {
+    EXPECT_TRUE(ending == Ending::finished) << "the show ends by itself";
+    EXPECT_EQ(canvas.zeit_at_frame_start, zeit_at_frame_starts()) << "every pass once, in order";
+    if (presents.empty()) {
+        ADD_FAILURE() << "nothing shown";
+        return {};
+    }
+    EXPECT_EQ(presents.back().frame, last_frame) << "the last pass is shown";
     Lags lags;
     long previous = -1;
     for (const auto& p : presents) {
@@ -162,16 +171,12 @@ TEST(Pacing, EveryPassRunsOnceAndEveryPresentIsOnTheMusic) {
         {"audio device 4.4 % fast", 60, true, 3, -1, 1.044, 0.1, 420, 445, 3},
         {"second audio callback 2 s after the first", 60, true, 3, -1, 1, 2000, 0, 0},
     };
-    const std::vector<float> zeit_at_frame_start = zeit_at_frame_starts();
     for (const auto& s : setups) {
         SCOPED_TRACE(s.name);
         Playing run(s);
         const World& w = run.world;
-        EXPECT_EQ(run.ending, Ending::finished);
-        EXPECT_EQ(run.canvas.zeit_at_frame_start, zeit_at_frame_start) << "every pass once, in order";
-        ASSERT_FALSE(w.presents.empty());
-        EXPECT_EQ(w.presents.back().frame, last_frame) << "the last pass is shown";
-        const auto [earliest, latest] = lags_of(w.presents, [&](double at) { return w.audio.truth_ms(at); }, false);
+        const auto [earliest, latest] =
+            whole_show(run.ending, run.canvas, w.presents, [&](double at) { return w.audio.truth_ms(at); }, false);
         // The simulated callbacks come up to 1 ms late, so the music's clock may be as much behind,
         // and refreshes are foreseen half a millisecond early.
         EXPECT_GE(earliest, -0.1 - s.early_ms) << "a frame on screen before its time";
@@ -269,16 +274,11 @@ struct BrowserViewing {
 TEST(Pacing, ABrowsersAnimationFramesShowEachFrameOnTheMusic) {
     // At 60 Hz the timestamp's jitter alone, unsmoothed, leaves about one frame in five unseen.
     const BrowserCase cases[] = {{60, 3}, {120, 0}, {144, 0}, {60, 1805, 40}, {144, 1805, 100}};
-    const std::vector<float> zeit_at_frame_start = zeit_at_frame_starts();
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.refresh_hz << " Hz, hidden from " << c.hidden_from_s << " s");
         BrowserViewing v(c);
         const Browser& b = v.browser;
-        EXPECT_EQ(v.ending, Ending::finished);
-        EXPECT_EQ(v.canvas.zeit_at_frame_start, zeit_at_frame_start) << "every pass once, in order";
-        ASSERT_FALSE(b.seen.empty());
-        EXPECT_EQ(b.seen.back().frame, last_frame) << "the last pass is shown";
-        const auto [earliest, latest] = lags_of(b.seen, [&](double at) { return b.truth_ms(at); }, true);
+        const auto [earliest, latest] = whole_show(v.ending, v.canvas, b.seen, [&](double at) { return b.truth_ms(at); }, true);
         // A frame is chosen for the music at the next refresh, read with the timestamp's jitter.
         EXPECT_GE(earliest, -b.jitter_ms - 0.01) << "a frame on screen before its time";
         EXPECT_LT(latest, frame_ms + hold_ms + b.jitter_ms) << "a frame more than one frame late";
