@@ -49,8 +49,9 @@ void capture_stills(const CaptureOptions& o) {
             char name[32];
             std::snprintf(name, sizeof name, "still-%06ld.png", std::lround(t * 1000));
             const fs::path final_path = fs::path(o.output) / name;
-            write_png(final_path.string() + ".partial", picture, W * o.scale, H * o.scale);
-            fs::rename(final_path.string() + ".partial", final_path);
+            write_whole(final_path.string(), [&](const std::string& partial) {
+                write_png(partial, picture, W * o.scale, H * o.scale);
+            });
         }
         progress.step(++done);
     });

@@ -47,14 +47,12 @@ std::unique_ptr<flashes::Analyzer> measure(const CaptureOptions& o) {
     return analyzer;
 }
 
-// Written under PATH.partial and renamed when complete.
 void write_text(const std::string& path, const std::string& text) {
-    {
-        std::ofstream out(path + ".partial", std::ios::binary);
+    write_whole(path, [&](const std::string& partial) {
+        std::ofstream out(partial, std::ios::binary);
         out << text;
         if (!out.flush()) throw std::runtime_error("cannot write " + path);
-    }
-    fs::rename(path + ".partial", path);
+    });
 }
 
 }  // namespace
@@ -68,8 +66,7 @@ bool check_flashes(const CaptureOptions& o) {
     const auto failing = r.failing();
     char title[160];
     std::snprintf(title, sizeof title, "%s: %zu of %zu seconds over the limit", source.c_str(), failing.size(), r.seconds.size());
-    write_png(plot + ".partial", flash_plot(r, title), plot_width, plot_height);
-    fs::rename(plot + ".partial", plot);
+    write_whole(plot, [&](const std::string& partial) { write_png(partial, flash_plot(r, title), plot_width, plot_height); });
 
     for (const flashes::Second* s : failing)
         std::printf("%4d s: %4.1f flashes, %4.1f red, over %3.0f %% of the screen: over the limit of 3\n", s->second,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -104,6 +105,11 @@ std::vector<uint8_t> double_pixels(const std::vector<uint8_t>& rgb, int width, i
         std::memcpy(dst + row * 2, dst, row * 2);
     }
     return out;
+}
+
+void write_whole(const std::string& path, const std::function<void(const std::string&)>& write) {
+    write(path + ".partial");
+    std::filesystem::rename(path + ".partial", path);
 }
 
 }  // namespace lightshow

@@ -4,6 +4,7 @@
 #include "sound/sound.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ namespace lightshow {
 void write_png(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height, int effort = 6);
 // Frames [first, first + count) of the sound, clipped to its end.
 void write_wav(const std::string& path, const Sound& sound, size_t first, size_t count);
+
+// Has `write` write the file under PATH.partial, then gives it its name: a file under PATH is
+// always whole.
+void write_whole(const std::string& path, const std::function<void(const std::string& partial)>& write);
 
 // Each pixel becomes a 2x2 block: no smoothing.
 std::vector<uint8_t> double_pixels(const std::vector<uint8_t>& rgb, int width, int height);

@@ -32,7 +32,7 @@ int run_lightshow(bool gentle) try {
     // The music starts as the first white frame reaches the screen, and the show follows it.
     SteadyClock clock;
     const auto start_music = [&] {
-        music.wait_for(music.sound().rate * music.sound().channels * 2);
+        music.wait_for(music.sound().rate * music.sound().channels * 2);  // its first two seconds
         audio.start();
     };
     play_to_music(runner, display, clock, audio, start_music, [&] {

@@ -9,7 +9,7 @@
 
 namespace lightshow {
 
-// The track the page carries (base64 in the page), copied into the program's memory for good.
+// The track the page carries (a character per byte in the page), copied into the program's memory for good.
 Bytes page_track();
 // Tells the page how things stand: "decoding", "ready", "decoded", "started", "ended" or "failed", and why.
 void page_says(const char* state, const std::string& detail = "");

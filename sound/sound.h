@@ -1,4 +1,5 @@
-// Decoding a whole Ogg Vorbis stream from memory into 16-bit signed interleaved PCM.
+// Decoding an Ogg Vorbis stream from memory into 16-bit signed interleaved PCM: whole, a stretch
+// at a time, or on a thread of its own while it is played.
 #pragma once
 
 #include "base/resources.h"
@@ -9,8 +10,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
