@@ -37,8 +37,8 @@ windows: build
 
 # Everything: the tests of the release build (a whole real-time show under Xvfb included), the
 # sanitizer build's tests, a minute of fuzzing of the sound loader, the web page in Chromium and
-# the Windows build under Wine.
-test: unit-test sanitize-test fuzz-test web-test windows-test
+# the Windows build under Wine; the benchmarks are built, so that they keep building.
+test: bench unit-test sanitize-test fuzz-test web-test windows-test
 
 unit-test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)

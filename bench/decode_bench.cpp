@@ -1,7 +1,7 @@
 // Decoding the embedded track: our loader (in parts, and sequentially) against oggdec on the
 // same bytes, in one run; medians of five, as a ratio.
-#include "base/resources.h"
-#include "sound/sound.h"
+#include "assets/embedded_track.h"
+#include "sound/track.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,8 +33,8 @@ int main() {
     const double theirs = median_ms([&] {
         if (std::system(oggdec.c_str()) != 0) std::exit(1);
     });
-    const double sequential = median_ms([] { decode_vorbis(embedded_track(), 1); });
-    const double ours = median_ms([] { decode_vorbis(embedded_track()); });
+    const double sequential = median_ms([] { decode_track(embedded_track(), 1); });
+    const double ours = median_ms([] { decode_track(embedded_track()); });
     std::printf("oggdec %.1f ms, loader sequential %.1f ms, loader in parts %.1f ms: %.2fx oggdec\n", theirs,
                 sequential, ours, theirs / ours);
 }
