@@ -21,7 +21,7 @@ for run in 1 2 3; do
        "music unpaused $(value "$work/run$run" music_after_white_ms) ms after it"
 done
 
-printf '%-12s %8s %8s %8s %8s %8s %12s %14s %12s\n' "busy loops" dark1 dark2 dark3 dark4 credits "not shown" "longest gap" "music pace"
+printf '%-12s %8s %8s %8s %8s %8s %12s %16s %22s %12s\n' "busy loops" dark1 dark2 dark3 dark4 credits "not shown" "fewest in 10 s" "longest gap" "music pace"
 for load in "${loads[@]}"; do
   busy=()
   for _ in $(seq "$load"); do (while :; do :; done) & busy+=($!); done
@@ -29,9 +29,11 @@ for load in "${loads[@]}"; do
   LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$build/lightshow"
   [[ ${#busy[@]} -gt 0 ]] && { kill "${busy[@]}"; wait "${busy[@]}" 2>/dev/null || true; }
   f=$work/show$load
-  printf '%-12s %8s %8s %8s %8s %8s %12s %11s ms %12s\n' "$load" "$(value "$f" lag_dark1_ms)" "$(value "$f" lag_dark2_ms)" \
-    "$(value "$f" lag_dark3_ms)" "$(value "$f" lag_dark4_ms)" "$(value "$f" lag_credits_ms)" \
-    "$((10214 - $(value "$f" presents)))" "$(value "$f" longest_gap_ms)" "$(value "$f" device_pace)"
+  printf '%-12s %8s %8s %8s %8s %8s %12s %9s%% at %3ss %8s ms at %6.1f s %12s\n' "$load" "$(value "$f" lag_dark1_ms)" \
+    "$(value "$f" lag_dark2_ms)" "$(value "$f" lag_dark3_ms)" "$(value "$f" lag_dark4_ms)" "$(value "$f" lag_credits_ms)" \
+    "$((10214 - $(value "$f" presents)))" "$(value "$f" worst_stretch_pct)" "$(value "$f" worst_stretch_at_s)" \
+    "$(value "$f" longest_gap_ms)" "$(awk -v ms="$(value "$f" longest_gap_at_ms)" 'BEGIN { print ms / 1000 }')" "$(value "$f" device_pace)"
 done
-echo "(lags: ms of the music, by the audio callbacks' clock; music pace: ms of music per ms of the clock, which"
+echo "(lags: ms of the music, by the audio callbacks' clock; fewest in 10 s: the 10-s stretch of the music"
+echo " with the fewest presents, as a share of its 600 frames, and where it begins; music pace: ms of music per ms of the clock, which"
 echo " SDL's dummy driver, sleeping in whole milliseconds, keeps only roughly: a faster pace skips frames)"

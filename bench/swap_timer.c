@@ -8,9 +8,14 @@
  * The music's position at a moment is the callback clock: the frames handed to the device
  * before its latest callback, less the one buffer it holds, run on with the clock since that
  * callback (never past the frames handed over). A landmark's lag is that position when the
- * present that first shows it returns, less the moment the landmark is due in the music. */
+ * present that first shows it returns, less the moment the landmark is due in the music; its
+ * "handed" lag the same when the program called the present, and "starved" how long its
+ * threads waited for a CPU since the present before (the kernel's run delay): on a loaded
+ * machine that, not the pacing, is what makes a frame late. Presents are also counted per 10 s of
+ * the music: the stretch with the fewest, as a share of its 600 frames. */
 #define _GNU_SOURCE
 #include <SDL.h>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <pthread.h>
 #include <stdio.h>
@@ -30,7 +35,13 @@ static const double landmark_due_ms[] = {2169 * 1000.0 / 60, 2528 * 1000.0 / 60,
 /* The dark phases' greys 10, 30, 50 and 70 as the 16-bit target shows them. */
 static const int dark_grey[4][3] = {{8, 8, 8}, {33, 28, 33}, {49, 48, 49}, {74, 69, 74}};
 static double landmark_lag_ms[5] = {-1e9, -1e9, -1e9, -1e9, -1e9};
+static double landmark_handed_ms[5], landmark_starved_ms[5];
 static int next_landmark;
+static long long run_delay_ns = -1; /* the threads' time spent runnable but not running */
+
+/* Presents per 10 s of music, to find the stretch that showed the fewest of its 600 frames. */
+enum { stretch_ms = 10000, stretches = 17 };
+static long stretch_presents[stretches];
 
 static pthread_mutex_t audio_lock = PTHREAD_MUTEX_INITIALIZER;
 static SDL_AudioCallback real_callback;
@@ -42,6 +53,27 @@ static double now_ms(void) {
     struct timespec t;
     clock_gettime(CLOCK_REALTIME, &t);
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+/* How long the process's threads together have waited for a CPU while they could run (the
+ * kernel's run delay), or -1 where the kernel does not say. A present waits for the renderer's
+ * own threads, so the presenting thread's wait alone is not the whole of it; the sum is at least
+ * the delay along whatever chain of threads the frame waited for. */
+static long long waited_ns(void) {
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return -1;
+    long long total = 0;
+    for (struct dirent* e; (e = readdir(tasks));) {
+        if (e->d_name[0] == '.') continue;
+        char path[300];
+        snprintf(path, sizeof path, "/proc/self/task/%s/schedstat", e->d_name);
+        FILE* f = fopen(path, "r");
+        long long ran, waited;
+        if (f && fscanf(f, "%lld %lld", &ran, &waited) == 2) total += waited;
+        if (f) fclose(f);
+    }
+    closedir(tasks);
+    return total;
 }
 
 static double music_ms(double t) {
@@ -106,7 +138,16 @@ __attribute__((destructor)) static void end(void) {
     /* Music per second of the clock: SDL's dummy driver sleeps in whole milliseconds. */
     if (unpaused_ms >= 0 && callback_ms > unpaused_ms) fprintf(f, "device_pace %.4f\n", music_ms(callback_ms) / (callback_ms - unpaused_ms));
     for (int i = 0; i < 5; ++i)
-        if (landmark_lag_ms[i] > -1e9) fprintf(f, "lag_%s_ms %.1f\n", landmark_names[i], landmark_lag_ms[i]);
+        if (landmark_lag_ms[i] > -1e9)
+            fprintf(f, "lag_%s_ms %.1f\nhanded_%s_ms %.1f\nstarved_%s_ms %.1f\n", landmark_names[i], landmark_lag_ms[i],
+                    landmark_names[i], landmark_handed_ms[i], landmark_names[i], landmark_starved_ms[i]);
+    /* The 10-s stretch of the music with the fewest presents, as a share of its frames. */
+    int worst = 0;
+    for (int i = 1; i < stretches; ++i)
+        if (stretch_presents[i] < stretch_presents[worst]) worst = i;
+    if (unpaused_ms >= 0)
+        fprintf(f, "worst_stretch_pct %.1f\nworst_stretch_at_s %d\n", stretch_presents[worst] * 100.0 / (stretch_ms * 60 / 1000),
+                worst * stretch_ms / 1000);
     fclose(f);
 }
 
@@ -141,6 +182,12 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         void* gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
         read_pixels = (read_pixels_fn)dlsym(gl ? gl : RTLD_DEFAULT, "glReadPixels");
     }
+    /* When the program hands the frame over, and how long its threads have waited for a CPU since
+     * it handed over the one before: the pacing's part in a present's lateness, and the machine's. */
+    const double handed = now_ms();
+    const long long waited = waited_ns();
+    const double starved_ms = run_delay_ns >= 0 && waited >= 0 ? (waited - run_delay_ns) / 1e6 : 0;
+    run_delay_ns = waited;
     int w = 0, h = 0, landmark = 0, white = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (read_pixels && first_white_ms < 0) { /* the display's refresh measurement swaps black frames */
@@ -156,14 +203,18 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         first_white_ms = t - start_ms;
     }
     if (first_white_ms < 0) return;
+    const double heard = music_ms(t);
     if (landmark) {
-        landmark_lag_ms[next_landmark] = music_ms(t) - landmark_due_ms[next_landmark];
+        landmark_lag_ms[next_landmark] = heard - landmark_due_ms[next_landmark];
+        landmark_handed_ms[next_landmark] = music_ms(handed) - landmark_due_ms[next_landmark];
+        landmark_starved_ms[next_landmark] = starved_ms;
         ++next_landmark;
     }
+    if (heard >= 0 && heard < stretches * stretch_ms) ++stretch_presents[(int)(heard / stretch_ms)];
     ++presents;
     if (last_ms >= 0) {
         const double gap = t - last_ms;
-        if (gap > longest_gap_ms) longest_gap_ms = gap, longest_gap_at = music_ms(t);
+        if (gap > longest_gap_ms) longest_gap_ms = gap, longest_gap_at = heard;
         if (gap > 1.5 * 1000.0 / 60) ++missed;
     }
     last_ms = t;

@@ -16,7 +16,10 @@ async function start(hash, whenDecoded = true) {
   const page = await context.newPage();
   await page.goto(url + hash);
   await page.waitForFunction(() => document.body.className === "choosing", null, { timeout: 60000 });
-  if (whenDecoded) await page.waitForFunction(() => performance.getEntriesByName("decoded").length > 0, null, { timeout: 60000 });
+  // A page that decodes its whole track before it offers the choice (as pages before this one
+  // did) never says "decoded": its track is whole at "ready".
+  if (whenDecoded)
+    await page.waitForFunction(() => performance.getEntriesByName("decoded").length > 0, null, { timeout: 15000 }).catch(() => {});
   const marks = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
   await page.click("#play");
   return { context, page, marks };
@@ -54,7 +57,7 @@ for (const waits of [false, true]) {
   await page.waitForTimeout(300);
   const after = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
   console.log(`opening to the choice of "play": ${marks.ready.toFixed(0)} ms (its first seconds decoded in ` +
-              `${(marks.ready - marks.decoding).toFixed(0)} ms); the whole track decoded ${after.decoded.toFixed(0)} ms after opening; ` +
+              `${(marks.ready - marks.decoding).toFixed(0)} ms); the whole track decoded ${(after.decoded ?? after.ready).toFixed(0)} ms after opening; ` +
               `"play" ${waits ? "after that" : "at once"}: to the first frame drawn ${(after.started - after.click).toFixed(0)} ms`);
   await context.close();
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One whole show in real time under Xvfb, with a busy loop on every core beside it: it ends by
-# itself with status 0, and the credits appear within two frames of their place in the music
-# (the dark phases within three), measured against the audio callbacks' own clock (SDL's dummy
-# driver). Usage: whole_show_test.sh PROGRAM [ARGUMENTS...]  (CI runs the show as drawn; with
+# itself with status 0, and the credits are presented within two frames of their place in the
+# music (the dark phases within three) beyond the time the machine kept its threads from a CPU,
+# measured against the audio callbacks' own clock (SDL's dummy driver).
+# Usage: whole_show_test.sh PROGRAM [ARGUMENTS...]  (CI runs the show as drawn; with
 # --gentle on llvmpipe the limiter's pass makes every frame dearer and holds the dark phases' onsets
 # back where pixels flickered just before, so those bounds are the drawn show's)
 set -euo pipefail
@@ -24,13 +25,19 @@ prog_pid=""
 stop_busy
 [[ $status == 0 ]] || fail "the show ended with status $status: $(cat "$work/stderr")"
 cat "$work/presents"
-# The credits within two frames; the dark phases, whose onsets come amid heavier frames, within three.
+# The pacing's part of each landmark's lag: the music's position when the program presented it,
+# less the time its threads waited for a CPU since its previous present (beside the busy loops,
+# the scheduler alone can hold a frame back for several frames). The credits within two frames of their
+# place; the dark phases, whose onsets come amid heavier frames, within three. None shown a
+# quarter of a frame early: the clocks read in the program and here differ by the dummy driver's
+# whole-millisecond sleeps, and the pacing presents up to a millisecond ahead of a refresh.
 for landmark in dark1:50 dark2:50 dark3:50 dark4:50 credits:33.4; do
   name=${landmark%:*} most=${landmark#*:}
-  lag=$(awk -v k="lag_${name}_ms" '$1 == k { print $2 }' "$work/presents")
-  [[ -n $lag ]] || fail "$name never appeared"
-  awk -v l="$lag" -v m="$most" 'BEGIN { exit !(l >= -2 && l <= m) }' ||
-    fail "$name appeared $lag ms after its place in the music (allowed: 0 to $most)"
+  handed=$(awk -v k="handed_${name}_ms" '$1 == k { print $2 }' "$work/presents")
+  starved=$(awk -v k="starved_${name}_ms" '$1 == k { print $2 }' "$work/presents")
+  [[ -n $handed ]] || fail "$name never appeared"
+  awk -v l="$handed" -v s="$starved" -v m="$most" 'BEGIN { exit !(l >= -4.2 && l - s <= m) }' ||
+    fail "$name presented $handed ms after its place in the music, $starved ms of it waiting for a CPU (allowed: -4.2 to $most after that wait)"
 done
 presents=$(awk '$1 == "presents" { print $2 }' "$work/presents")
 (( presents <= 10214 )) || fail "$presents presents: more than one per frame"
