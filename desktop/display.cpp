@@ -1,6 +1,7 @@
 #include "desktop/display.h"
 
 #include "base/clock.h"
+#include "desktop/full_screen.h"
 #include "runner/refresh.h"
 
 #include <SDL.h>
@@ -40,9 +41,7 @@ Display::Display() {
     SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GlRenderer::width, GlRenderer::height};
     if (SDL_GetDisplayBounds(0, &screen) != 0)
         screen = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GlRenderer::width, GlRenderer::height};
-    window_ = SDL_CreateWindow("lightshow", screen.x, screen.y, screen.w, screen.h,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
-                                   SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = open_full_screen_window("lightshow", screen, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw DisplayError(sdl_error("cannot open the display window"));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program's picture on Xvfb screens of several sizes, with a window manager (openbox) and
 # without one: the white opening fills the largest centred 4:3 area, the bars beside it are exactly
-# black, and on a 2048x1536 screen every picture pixel is an exact 2x2 block.
+# black, and on a 2048x1536 screen every picture pixel is an exact 2x2 block; the window manager
+# holds the window full screen.
 set -euo pipefail
 prog=$1
 source "$(dirname "$0")/../support/xvfb.sh"
@@ -20,10 +21,13 @@ for wm in none openbox; do
     [[ $wm == openbox ]] && start_openbox
     SDL_AUDIODRIVER=dummy "$prog" 2>"$work/stderr" &
     prog_pid=$!
-    wait_for_window >/dev/null
+    wid=$(wait_for_window)
     sleep 1
     shot="$work/$wm-$size.png"
     import -window root "$shot"
+    # A window manager keeps it full screen (above panels and docks), not merely as large.
+    [[ $wm == openbox ]] && check "$size, openbox: the window manager holds it full screen" \
+      grep -q _NET_WM_STATE_FULLSCREEN <(xprop -id "$wid" _NET_WM_STATE)
     kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true; prog_pid=""
     stop_openbox
     kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
