@@ -1,6 +1,6 @@
 // The web page's figures in headless Chromium (SwiftShader): its size, loading, the first frame,
-// the frame times of the heaviest stretches, and the picture's lag behind the music at two
-// landmarks. Usage (after make web-test, which installs playwright-core):
+// the frame times of the heaviest stretches and where they go, and the picture's lag behind the
+// music at two landmarks. Usage (after make web-test, which installs playwright-core):
 //   node bench/web_bench.mjs build/web/lightshow.html
 import { launch } from "../tests/page/browser.mjs";
 import { statSync } from "node:fs";
@@ -11,7 +11,7 @@ const path = resolve(process.argv[2]);
 const url = pathToFileURL(path).href;
 const browser = await launch();
 
-async function start(hash, whenDecoded = true) {
+async function start(hash, whenDecoded = true, beforePlay = null) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   const page = await context.newPage();
   await page.goto(url + hash);
@@ -21,6 +21,7 @@ async function start(hash, whenDecoded = true) {
   if (whenDecoded)
     await page.waitForFunction(() => performance.getEntriesByName("decoded").length > 0, null, { timeout: 15000 }).catch(() => {});
   const marks = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
+  if (beforePlay) await page.evaluate(beforePlay);
   await page.click("#play");
   return { context, page, marks };
 }
@@ -65,6 +66,50 @@ for (const [name, hash] of [["the first burst (12 s)", "#t=11.5"], ["the turn (6
   const { context, page } = await start(hash);
   const frames = (await record(page, 3, 10, 10)).slice(2).map(f => f.spacing).sort((a, b) => a - b);
   console.log(`${name}: frame spacing median ${frames[frames.length >> 1].toFixed(1)} ms, p95 ${frames[Math.floor(frames.length * 0.95)].toFixed(1)} ms, max ${frames[frames.length - 1].toFixed(1)} ms`);
+  await context.close();
+}
+// Where a frame's time goes in SwiftShader: each animation frame that drew, from its start until a
+// one-pixel readback returns (which waits for the GPU process to finish the frame), against the
+// same for a canvas that is only cleared. The show's own work in the page is the callback alone.
+function timeDrawnFrames() {
+  const raf = window.requestAnimationFrame.bind(window), drawElements = WebGL2RenderingContext.prototype.drawElements;
+  window.drawn = [];
+  let draws = 0;
+  WebGL2RenderingContext.prototype.drawElements = function (...a) { ++draws; return drawElements.apply(this, a); };
+  window.requestAnimationFrame = callback => raf(now => {
+    const gl = document.getElementById("show").getContext("webgl2"), before = draws, t0 = performance.now();
+    callback(now);
+    const t1 = performance.now();
+    if (draws === before) return;
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+    window.drawn.push([t1 - t0, performance.now() - t0]);
+  });
+}
+const median = xs => xs.sort((a, b) => a - b)[xs.length >> 1];
+{
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const page = await context.newPage();
+  await page.setContent(`<canvas id=c width=1024 height=768></canvas>`);
+  const cleared = await page.evaluate(() => new Promise(done => {
+    const gl = document.getElementById("c").getContext("webgl2"), times = [];
+    const step = () => {
+      const t0 = performance.now();
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+      times.push(performance.now() - t0);
+      if (times.length < 120) requestAnimationFrame(step); else done(times);
+    };
+    requestAnimationFrame(step);
+  }));
+  console.log(`a canvas only cleared: to its one-pixel readback median ${median(cleared).toFixed(1)} ms`);
+  await context.close();
+}
+for (const [name, hash] of [["the first burst (12 s)", "#t=11.5"], ["the turn (60 s)", "#t=59.5"], ["the block grid (140 s)", "#t=140"]]) {
+  const { context, page } = await start(hash, true, timeDrawnFrames);
+  await page.waitForTimeout(3000);
+  const drawn = (await page.evaluate(() => window.drawn)).slice(5);
+  console.log(`${name}: ${drawn.length} frames drawn in 3 s; the page's own work median ${median(drawn.map(d => d[0])).toFixed(1)} ms, ` +
+              `to the frame's readback median ${median(drawn.map(d => d[1])).toFixed(1)} ms`);
   await context.close();
 }
 // The landmarks: the first dark phase begins with frame 2169, the credits with frame 9913.
