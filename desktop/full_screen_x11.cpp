@@ -25,19 +25,20 @@ bool mark_full_screen(SDL_Window* window) {
 }  // namespace
 
 SDL_Window* open_full_screen_window(const char* title, const SDL_Rect& bounds, Uint32 flags) {
+    const auto create = [&](Uint32 more) {
+        return SDL_CreateWindow(title, bounds.x, bounds.y, bounds.w, bounds.h, flags | more);
+    };
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0)
-        return SDL_CreateWindow(title, bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!driver || std::strcmp(driver, "x11") != 0) return create(SDL_WINDOW_FULLSCREEN_DESKTOP);
     // SDL's own full screen on X11 asks the window manager once the window is mapped and then
     // polls for 100 ms for the window to change, which a window already covering the display
     // never does. The same state, set before mapping, is applied by the window manager as it maps.
-    SDL_Window* window = SDL_CreateWindow(title, bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_HIDDEN);
-    if (!window) return nullptr;
-    if (!mark_full_screen(window)) {
+    SDL_Window* window = create(SDL_WINDOW_HIDDEN);
+    if (window && !mark_full_screen(window)) {
         SDL_DestroyWindow(window);
-        return SDL_CreateWindow(title, bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return create(SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    SDL_ShowWindow(window);
+    if (window) SDL_ShowWindow(window);
     return window;
 }
 

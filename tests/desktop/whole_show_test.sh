@@ -27,10 +27,11 @@ stop_busy
 cat "$work/presents"
 # The pacing's part of each landmark's lag: the music's position when the program presented it,
 # less the time its threads waited for a CPU since its previous present (beside the busy loops,
-# the scheduler alone can hold a frame back for several frames). The credits within two frames of their
-# place; the dark phases, whose onsets come amid heavier frames, within three. None shown a
-# quarter of a frame early: the clocks read in the program and here differ by the dummy driver's
-# whole-millisecond sleeps, and the pacing presents up to a millisecond ahead of a refresh.
+# the scheduler alone can hold a frame back for several frames). The credits within two frames
+# of their place; the dark phases, whose onsets come amid heavier frames, within three. None
+# shown a quarter of a frame early: the clocks read in the program and here differ by the dummy
+# driver's whole-millisecond sleeps, and the pacing presents up to a millisecond ahead of a
+# refresh.
 for landmark in dark1:50 dark2:50 dark3:50 dark4:50 credits:33.4; do
   name=${landmark%:*} most=${landmark#*:}
   handed=$(awk -v k="handed_${name}_ms" '$1 == k { print $2 }' "$work/presents")
