@@ -222,7 +222,6 @@ Decoding::Decoding(Bytes stream) : decoder_(stream) {
         } catch (...) {
             std::lock_guard lock(mutex_);
             error_ = std::current_exception();
-            failed_ = true;
             progress_.notify_all();
         }
     });
@@ -236,13 +235,13 @@ Decoding::~Decoding() {
 void Decoding::wait_for(size_t samples) const {
     std::unique_lock lock(mutex_);
     samples = std::min(samples, sound().pcm.size());
-    progress_.wait(lock, [&] { return failed_ || ready() >= samples; });
-    if (failed_) std::rethrow_exception(error_);
+    progress_.wait(lock, [&] { return error_ || ready() >= samples; });
+    if (error_) std::rethrow_exception(error_);
 }
 
 void Decoding::check() const {
     std::lock_guard lock(mutex_);
-    if (failed_) std::rethrow_exception(error_);
+    if (error_) std::rethrow_exception(error_);
 }
 
 }  // namespace lightshow

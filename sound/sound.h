@@ -106,8 +106,7 @@ private:
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     mutable std::condition_variable progress_;
-    bool failed_ = false;
-    std::exception_ptr error_;
+    std::exception_ptr error_;  // what stopped the decoding, if anything did
     std::thread thread_;
 };
 
