@@ -10,15 +10,14 @@ loads=("${@:-0}")
 [[ $# -gt 0 ]] || loads=(0 1 2)
 src=$(cd "$(dirname "$0")/.." && pwd)
 source "$src/tests/support/xvfb.sh"
-cc -shared -fPIC -O2 $(sdl2-config --cflags) -o "$work/swap_timer.so" "$src/bench/swap_timer.c" -ldl -lpthread
+source "$src/tests/support/swap_timer.sh"
 start_xvfb 1024x768
-value() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
 
 for run in 1 2 3; do
   export SWAP_TIMER_OUT="$work/run$run" SWAP_TIMER_START_MS=$(date +%s%3N)
   timeout -s TERM 4 env LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$build/lightshow" || true
-  echo "start-up to the first white frame: $(value "$work/run$run" first_white_ms) ms;" \
-       "music unpaused $(value "$work/run$run" music_after_white_ms) ms after it"
+  echo "start-up to the first white frame: $(timer_value "$work/run$run" first_white_ms) ms;" \
+       "music unpaused $(timer_value "$work/run$run" music_after_white_ms) ms after it"
 done
 
 printf '%-12s %8s %8s %8s %8s %8s %12s %16s %22s %12s\n' "busy loops" dark1 dark2 dark3 dark4 credits "not shown" "fewest in 10 s" "longest gap" "music pace"
@@ -29,10 +28,10 @@ for load in "${loads[@]}"; do
   LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$build/lightshow"
   [[ ${#busy[@]} -gt 0 ]] && { kill "${busy[@]}"; wait "${busy[@]}" 2>/dev/null || true; }
   f=$work/show$load
-  printf '%-12s %8s %8s %8s %8s %8s %12s %9s%% at %3ss %8s ms at %6.1f s %12s\n' "$load" "$(value "$f" lag_dark1_ms)" \
-    "$(value "$f" lag_dark2_ms)" "$(value "$f" lag_dark3_ms)" "$(value "$f" lag_dark4_ms)" "$(value "$f" lag_credits_ms)" \
-    "$((10214 - $(value "$f" presents)))" "$(value "$f" worst_stretch_pct)" "$(value "$f" worst_stretch_at_s)" \
-    "$(value "$f" longest_gap_ms)" "$(awk -v ms="$(value "$f" longest_gap_at_ms)" 'BEGIN { print ms / 1000 }')" "$(value "$f" device_pace)"
+  printf '%-12s %8s %8s %8s %8s %8s %12s %9s%% at %3ss %8s ms at %6.1f s %12s\n' "$load" "$(timer_value "$f" lag_dark1_ms)" \
+    "$(timer_value "$f" lag_dark2_ms)" "$(timer_value "$f" lag_dark3_ms)" "$(timer_value "$f" lag_dark4_ms)" "$(timer_value "$f" lag_credits_ms)" \
+    "$((10214 - $(timer_value "$f" presents)))" "$(timer_value "$f" worst_stretch_pct)" "$(timer_value "$f" worst_stretch_at_s)" \
+    "$(timer_value "$f" longest_gap_ms)" "$(awk -v ms="$(timer_value "$f" longest_gap_at_ms)" 'BEGIN { print ms / 1000 }')" "$(timer_value "$f" device_pace)"
 done
 echo "(lags: ms of the music, by the audio callbacks' clock; fewest in 10 s: the 10-s stretch of the music"
 echo " with the fewest presents, as a share of its 600 frames, and where it begins; music pace: ms of music per ms of the clock, which"

@@ -37,7 +37,8 @@ static const int dark_grey[4][3] = {{8, 8, 8}, {33, 28, 33}, {49, 48, 49}, {74, 
 static double landmark_lag_ms[5] = {-1e9, -1e9, -1e9, -1e9, -1e9};
 static double landmark_handed_ms[5], landmark_starved_ms[5];
 static int next_landmark;
-static long long run_delay_ns = -1; /* the threads' time spent runnable but not running */
+/* The threads' time spent runnable but not running, at the last present near a landmark. */
+static long long run_delay_ns = -1;
 
 /* Presents per 10 s of music, to find the stretch that showed the fewest of its 600 frames. */
 enum { stretch_ms = 10000, stretches = 17 };
@@ -153,11 +154,15 @@ __attribute__((destructor)) static void end(void) {
 
 typedef void (*read_pixels_fn)(int, int, int, int, unsigned, unsigned, void*);
 
-/* Whether this frame shows the next landmark; looked for only from a second before it is due,
- * so that nothing earlier in the show can be taken for it. y counts from the top. */
+/* Whether the music at `t` is within the second before the next landmark is due, or past it:
+ * only then is it looked for, so that nothing earlier in the show can be taken for it. */
+static int near_next_landmark(double t) {
+    return next_landmark < 5 && music_ms(t) >= landmark_due_ms[next_landmark] - 1000;
+}
+
+/* Whether this frame shows the next landmark, near it. y counts from the top. */
 static int shows_next_landmark(read_pixels_fn read_pixels, int h) {
     static unsigned char row[1024 * 4];
-    if (next_landmark >= 5 || music_ms(now_ms()) < landmark_due_ms[next_landmark] - 1000) return 0;
     if (next_landmark < 4) {
         /* A dark phase: most of a row near the top is its grey (lines may cross it). */
         const int* grey = dark_grey[next_landmark];
@@ -183,9 +188,11 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         read_pixels = (read_pixels_fn)dlsym(gl ? gl : RTLD_DEFAULT, "glReadPixels");
     }
     /* When the program hands the frame over, and how long its threads have waited for a CPU since
-     * it handed over the one before: the pacing's part in a present's lateness, and the machine's. */
+     * it handed over the one before: the pacing's part in a present's lateness, and the machine's.
+     * Read near a landmark only, to keep the kernel's files out of the other presents. */
     const double handed = now_ms();
-    const long long waited = waited_ns();
+    const int near = near_next_landmark(handed);
+    const long long waited = near ? waited_ns() : -1;
     const double starved_ms = run_delay_ns >= 0 && waited >= 0 ? (waited - run_delay_ns) / 1e6 : 0;
     run_delay_ns = waited;
     int w = 0, h = 0, landmark = 0, white = 0;
@@ -195,7 +202,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         read_pixels(w / 2, h / 2, 1, 1, 0x1908, 0x1401, px);
         white = px[0] == 255 && px[1] == 255 && px[2] == 255;
     }
-    if (read_pixels && w == 1024 && h == 768) landmark = shows_next_landmark(read_pixels, h);
+    if (near && read_pixels && w == 1024 && h == 768) landmark = shows_next_landmark(read_pixels, h);
     real(window);
     const double t = now_ms();
     if (white) {

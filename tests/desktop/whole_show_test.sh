@@ -11,7 +11,7 @@ prog=$1; shift
 src=$(cd "$(dirname "$0")/../.." && pwd)
 source "$src/tests/support/xvfb.sh"
 start_xvfb 1024x768
-cc -shared -fPIC -O2 $(sdl2-config --cflags) -o "$work/swap_timer.so" "$src/bench/swap_timer.c" -ldl -lpthread
+source "$src/tests/support/swap_timer.sh"
 
 busy=()
 for _ in $(seq "$(nproc)"); do (while :; do :; done) & busy+=($!); done
@@ -34,12 +34,12 @@ cat "$work/presents"
 # refresh.
 for landmark in dark1:50 dark2:50 dark3:50 dark4:50 credits:33.4; do
   name=${landmark%:*} most=${landmark#*:}
-  handed=$(awk -v k="handed_${name}_ms" '$1 == k { print $2 }' "$work/presents")
-  starved=$(awk -v k="starved_${name}_ms" '$1 == k { print $2 }' "$work/presents")
+  handed=$(timer_value "$work/presents" "handed_${name}_ms")
+  starved=$(timer_value "$work/presents" "starved_${name}_ms")
   [[ -n $handed ]] || fail "$name never appeared"
   awk -v l="$handed" -v s="$starved" -v m="$most" 'BEGIN { exit !(l >= -4.2 && l - s <= m) }' ||
     fail "$name presented $handed ms after its place in the music, $starved ms of it waiting for a CPU (allowed: -4.2 to $most after that wait)"
 done
-presents=$(awk '$1 == "presents" { print $2 }' "$work/presents")
+presents=$(timer_value "$work/presents" presents)
 (( presents <= 10214 )) || fail "$presents presents: more than one per frame"
 echo "1 passed, 0 failed"
