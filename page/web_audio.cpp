@@ -1,71 +1,116 @@
 #include "page/web_audio.h"
 
+#include "page/page.h"
+
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
-
-EM_JS(void, make_audio_buffer, (int channels, int frames, int rate), {
-    const buffer = new AudioBuffer({length: frames, numberOfChannels: channels, sampleRate: rate});
-    Module.music = {buffer: buffer, source: null, startedAt: 0, fromMs: 0};
+EM_JS(void, make_music, (int channels, int rate), {
+    const music = {channels: channels, rate: rate, stretches: [], sources: [], startedAt: 0, fromFrame: 0, playing: false};
+    // A stretch starts where its first frame falls after the start; one that began before the
+    // start plays from there, one that comes late from where the music stands now.
+    music.schedule = stretch => {
+        const context = Module.audioContext, end = stretch.first + stretch.buffer.length;
+        if (end <= music.fromFrame) return;
+        let when = music.startedAt + (stretch.first - music.fromFrame) / rate, offset = 0;
+        if (when < music.startedAt) {
+            offset = (music.fromFrame - stretch.first) / rate;
+            when = music.startedAt;
+        }
+        if (when < context.currentTime && context.state === "running") {
+            offset += context.currentTime - when;
+            when = context.currentTime;
+        }
+        const source = context.createBufferSource();
+        source.buffer = stretch.buffer;
+        source.connect(context.destination);
+        source.start(when, offset);
+        music.sources.push(source);
+    };
+    Module.music = music;
 });
 
 // Frames [first, first + frames) of the interleaved samples at `pcm` (which start at frame 0).
-EM_JS(void, fill_audio_buffer, (const int16_t* pcm, int channels, int first, int frames), {
-    const buffer = Module.music.buffer;
+EM_JS(void, add_stretch, (const int16_t* pcm, int channels, int first, int frames), {
+    const music = Module.music;
+    const buffer = new AudioBuffer({length: frames, numberOfChannels: channels, sampleRate: music.rate});
     const samples = HEAP16.subarray((pcm >> 1) + first * channels, (pcm >> 1) + (first + frames) * channels);
     for (let c = 0; c < channels; ++c) {
         const out = buffer.getChannelData(c);
-        for (let i = 0, j = c; i < frames; ++i, j += channels) out[first + i] = samples[j] / 32768;
+        for (let i = 0, j = c; i < frames; ++i, j += channels) out[i] = samples[j] / 32768;
     }
+    const stretch = {first: first, buffer: buffer};
+    music.stretches.push(stretch);
+    if (music.playing) music.schedule(stretch);
 });
 
-EM_JS(void, start_music, (double from_s), {
-    const music = Module.music, context = Module.audioContext;
-    music.source = context.createBufferSource();
-    music.source.buffer = music.buffer;
-    music.source.connect(context.destination);
-    music.startedAt = context.currentTime;
-    music.fromMs = from_s * 1000;
-    music.source.start(music.startedAt, from_s);
+// Returns the context's time, in ms, at which the music starts.
+EM_JS(double, start_music, (double from_s), {
+    const music = Module.music;
+    music.startedAt = Module.audioContext.currentTime;
+    music.fromFrame = Math.round(from_s * music.rate);
+    music.playing = true;
+    music.stretches.forEach(music.schedule);
+    return music.startedAt * 1000;
 });
 
 EM_JS(void, stop_music, (), {
     const music = Module.music;
-    if (!music || !music.source) return;
-    music.source.stop();
-    music.source.disconnect();
-    music.source = null;
+    if (!music) return;
+    for (const source of music.sources) {
+        source.stop();
+        source.disconnect();
+    }
+    music.sources = [];
+    music.playing = false;
 });
 
-// The context time the listener hears now: the output timestamp where the browser gives one,
-// else the context's own time less its output latency.
-EM_JS(double, music_heard_ms, (), {
-    const music = Module.music, context = Module.audioContext;
-    if (!music || !music.source) return 0;
-    const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
-    const heard = stamp && stamp.contextTime > 0
-        ? stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000
-        : context.currentTime - (context.outputLatency || context.baseLatency || 0);
-    return music.fromMs + Math.max(0, heard - music.startedAt) * 1000;
+// What the context says of its output now: the page's clock, whether it runs, its time, its
+// latency and its output timestamp, into `out` in that order. Firefox (ESR 153, PulseAudio) has
+// been seen to hang the page for good when its output's latency or timestamp was asked while the
+// output was starting: they are asked only once the context has run for a second.
+EM_JS(void, read_audio, (double* out), {
+    const context = Module.audioContext, running = context.state === "running";
+    if (running && context.ranFrom === undefined) context.ranFrom = context.currentTime;
+    const settled = running && context.currentTime - context.ranFrom >= 1;
+    const stamp = settled && context.getOutputTimestamp ? context.getOutputTimestamp() : null;
+    const latency = (settled && context.outputLatency) || context.baseLatency || 0;
+    HEAPF64.set([performance.now(), running ? 1 : 0, context.currentTime * 1000, latency * 1000, stamp ? 1 : 0,
+                 stamp ? stamp.contextTime * 1000 : 0, stamp ? stamp.performanceTime : 0], out >> 3);
+});
+
+EM_JS(void, note_heard, (double ms), {
+    Module.music.heardMs = ms;
+    Module.music.heardAt = performance.now();
 });
 
 namespace lightshow {
 
-void WebAudio::open(const Sound& sound) {
-    make_audio_buffer(sound.channels, static_cast<int>(sound.frames()), static_cast<int>(sound.rate));
-}
+void WebAudio::open(const Sound& sound) { make_music(sound.channels, static_cast<int>(sound.rate)); }
 
-void WebAudio::fill(const Sound& sound, size_t first_frame, size_t last_frame) {
-    fill_audio_buffer(sound.pcm.data(), sound.channels, static_cast<int>(first_frame), static_cast<int>(last_frame - first_frame));
+void WebAudio::add(const Sound& sound, size_t first_frame, size_t last_frame) {
+    add_stretch(sound.pcm.data(), sound.channels, static_cast<int>(first_frame), static_cast<int>(last_frame - first_frame));
 }
 
 void WebAudio::start(double from_s) {
-    heard_ = 0;
-    start_music(from_s);
+    told_silent_ = false;
+    const double start_context_ms = start_music(from_s);
+    clock_.start(emscripten_get_now(), start_context_ms, from_s * 1000);
 }
 
 void WebAudio::stop() { stop_music(); }
 
-double WebAudio::heard_ms() { return heard_ = std::max(heard_, music_heard_ms()); }
+double WebAudio::heard_ms() {
+    double v[7];
+    read_audio(v);
+    const AudioReading reading{v[0], v[1] != 0, v[2], v[3], v[4] != 0, v[5], v[6]};
+    const double heard = clock_.heard_ms(reading);
+    note_heard(heard);  // where the page's own tests find the music the show follows
+    if (clock_.silent() && !told_silent_) {
+        told_silent_ = true;
+        stop_music();  // a context that starts after all would be out of step
+        page_says("silent");
+    }
+    return heard;
+}
 
 }  // namespace lightshow

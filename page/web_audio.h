@@ -1,7 +1,10 @@
-// The music in a browser: the decoded track in a Web Audio buffer, played through the page's
-// AudioContext (made in the click that starts the show, as browsers require), and its clock.
+// The music in a browser: the decoded track handed to Web Audio a stretch at a time, each stretch
+// an AudioBuffer played at its exact place after the one before, through the page's AudioContext
+// (made in the click that starts the show, as browsers require); and its clock, judged from what
+// the context says (sound/browser_clock.h).
 #pragma once
 
+#include "sound/browser_clock.h"
 #include "sound/music_clock.h"
 #include "sound/sound.h"
 
@@ -9,17 +12,18 @@ namespace lightshow {
 
 class WebAudio final : public MusicClock {
 public:
-    void open(const Sound& sound);  // an AudioBuffer of the sound's format and length, silent
-    // Copies frames [first_frame, last_frame) of the sound into the AudioBuffer, before the start.
-    void fill(const Sound& sound, size_t first_frame, size_t last_frame);
+    void open(const Sound& sound);  // the track's format, no stretch yet
+    // Frames [first_frame, last_frame) of the sound as the next stretch, played in its place once
+    // the music has started, or from the start.
+    void add(const Sound& sound, size_t first_frame, size_t last_frame);
     void start(double from_s);      // plays from `from_s` seconds into the track, now
     void stop();
-    // From the AudioContext's output timestamp, the moment the listener hears, run on with the
-    // page's clock between two; never decreasing.
     double heard_ms() override;
+    bool standing() const override { return clock_.standing(); }
 
 private:
-    double heard_ = 0;
+    BrowserClock clock_;
+    bool told_silent_ = false;
 };
 
 }  // namespace lightshow

@@ -35,9 +35,38 @@ WebDisplay::WebDisplay() {
     if (context_ <= 0) throw DisplayError("this browser offers no WebGL 2");
     emscripten_webgl_make_context_current(context_);
     renderer_ = std::make_unique<GlRenderer>();
+    // Handled (true), the loss lets the browser give the context back.
+    emscripten_set_webglcontextlost_callback(canvas, this, EM_FALSE, [](int, const void*, void* self) {
+        auto* display = static_cast<WebDisplay*>(self);
+        display->lost_ = true;
+        display->restored_ = false;
+        display->lost_ms_ = emscripten_get_now();
+        return EM_TRUE;
+    });
+    emscripten_set_webglcontextrestored_callback(canvas, this, EM_FALSE, [](int, const void*, void* self) {
+        static_cast<WebDisplay*>(self)->restored_ = true;
+        return EM_TRUE;
+    });
+}
+
+bool WebDisplay::drawable() {
+    if (restored_) {
+        renderer_.reset();  // its objects went with the lost context
+        renderer_ = std::make_unique<GlRenderer>();
+        renderer_->set_gentle(gentle_);
+        lost_ = restored_ = false;
+    }
+    return !lost_;
+}
+
+void WebDisplay::set_gentle(bool on) {
+    gentle_ = on;
+    if (drawable()) renderer_->set_gentle(on);
 }
 
 WebDisplay::~WebDisplay() {
+    emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback(canvas, nullptr, EM_FALSE, nullptr);
     renderer_.reset();
     emscripten_webgl_destroy_context(context_);
 }
@@ -55,6 +84,7 @@ void WebDisplay::fit_canvas(int& width, int& height) {
 }
 
 void WebDisplay::render(const Batch& frame) {
+    if (!drawable()) return;
     renderer_->submit(frame);
     int w = 0, h = 0;
     fit_canvas(w, h);
@@ -62,6 +92,7 @@ void WebDisplay::render(const Batch& frame) {
 }
 
 void WebDisplay::black() {
+    if (!drawable()) return;
     int w = 0, h = 0;
     fit_canvas(w, h);
     renderer_->clear_window(w, h);

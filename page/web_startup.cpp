@@ -27,22 +27,37 @@ struct Page {
     std::unique_ptr<WebDisplay> display;
     WebAudio audio;
     std::unique_ptr<StretchDecoder> track;
-    size_t filled = 0;  // frames of the track in the music's buffer
+    size_t handed = 0;  // frames of the track handed to the music
     std::unique_ptr<Viewing> viewing;
 
-    // Decodes the next `seconds` of the track into the music's buffer; false once all is there.
-    bool decode_more(int seconds = 4) {
+    static constexpr double slice_s = 0.25;   // decoded at a time: a few ms, between two animation frames
+    static constexpr double stretch_s = 4;    // handed to the music at a time
+
+    size_t decoded_frames() const { return track->decoded() / size_t(track->sound().channels); }
+    size_t frames_of(double seconds) const { return size_t(seconds * double(track->sound().rate)); }
+
+    // Hands what is decoded and not yet handed to the music.
+    void hand_over() {
+        const size_t decoded = decoded_frames();
+        if (decoded > handed) audio.add(track->sound(), handed, decoded);
+        handed = decoded;
+    }
+
+    // Decodes the next slice of the track, handing a stretch to the music once it is long enough;
+    // false once all is there.
+    bool decode_more() {
         if (track->done()) return false;
-        track->next(seconds * track->sound().rate);
-        const size_t frames = track->decoded() / size_t(track->sound().channels);
-        audio.fill(track->sound(), filled, frames);
-        filled = frames;
+        track->next(static_cast<int64_t>(frames_of(slice_s)));
+        if (track->done() || decoded_frames() - handed >= frames_of(stretch_s)) hand_over();
         return !track->done();
     }
 
-    // The music from `from_s` seconds, the show where it stands then.
+    // The music from `from_s` seconds, the show where it stands then: at once with what is decoded,
+    // the rest following as it is decoded.
     void start(double from_s, double wall_clock_ms, bool gently) {
-        while (decode_more()) {}  // the rest of the track, if the viewer chose before it was there
+        // A viewing from a later moment (lightshow.html#t=61) waits for its first second.
+        while (decoded_frames() < frames_of(from_s + 1) && decode_more()) {}
+        hand_over();
         display->escape_hits();  // presses before the start do not count
         display->set_gentle(gently);
         viewing = std::make_unique<Viewing>(*display, audio, static_cast<uint64_t>(wall_clock_ms));
@@ -53,12 +68,20 @@ struct Page {
     }
 
     bool frame(double now_ms) {
+        if (display->context_gone(now_ms)) {
+            end("failed", "the browser took the picture's graphics context away and did not give it back");
+            return false;
+        }
         if (!viewing->frames.step(now_ms)) return true;
+        end("ended");
+        return false;
+    }
+
+    void end(const char* how, const std::string& detail = "") {
         audio.stop();
         display->black();
         viewing.reset();
-        page_says("ended");
-        return false;
+        page_says(how, detail);
     }
 };
 
@@ -75,10 +98,11 @@ void open_web_page() {
     try {
         page.display = std::make_unique<WebDisplay>();
         page_says("decoding");
-        // The first seconds of the track now, the rest while the viewer chooses how to watch.
+        // The first seconds of the track now, the rest while the viewer chooses and watches.
         page.track = std::make_unique<StretchDecoder>(track_bytes(page_track()));
         page.audio.open(page.track->sound());
-        page.decode_more(2);
+        while (page.decoded_frames() < page.frames_of(2) && page.decode_more()) {}
+        page.hand_over();
     } catch (const std::exception& e) {
         return says_failed(e);
     }

@@ -22,16 +22,33 @@ bool refresh_step(ShowRunner& runner, Screen& screen, double music_ms) {
 std::optional<Ending> AnimationFrames::step(double now_ms) {
     if (screen_.escape_hits() > 0) return Ending::escape;
     if (runner_.finished()) return Ending::finished;
-    refresh_step(runner_, screen_, music_at(now_ms) + refresh_.period_after(now_ms));
+    refresh_step(runner_, screen_, music_when_seen(now_ms, now_ms + refresh_.period_after(now_ms)));
     return std::nullopt;
 }
 
-double AnimationFrames::music_at(double now_ms) {
-    const double ahead = music_.heard_ms() - now_ms;
-    ahead_ms_ = read_ ? corrected(ahead_ms_, ahead, now_ms - last_ms_, settle_ms, snap_ms) : ahead;
+double AnimationFrames::music_when_seen(double now_ms, double seen_ms) {
+    const double heard = music_.heard_ms(), dt = now_ms - last_ms_;
+    const bool moving = read_ && heard != heard_ms_ && !music_.standing();
+    if (moving) {
+        measure_pace(now_ms, heard);
+        music_ms_ = corrected(music_ms_ + dt * pace_, heard, dt, settle_ms, snap_ms);
+    } else {
+        music_ms_ = heard;
+        pace_from_ms_ = now_ms;  // a pace is measured only while the music moves
+        pace_from_heard_ms_ = heard;
+    }
     read_ = true;
     last_ms_ = now_ms;
-    return now_ms + ahead_ms_;
+    heard_ms_ = heard;
+    return moving ? music_ms_ + (seen_ms - now_ms) * pace_ : heard;
+}
+
+void AnimationFrames::measure_pace(double now_ms, double heard_ms) {
+    const double span = now_ms - pace_from_ms_;
+    if (span < pace_span_ms) return;
+    pace_ = std::clamp((heard_ms - pace_from_heard_ms_) / span, 0.5, 2.0);
+    pace_from_ms_ = now_ms;
+    pace_from_heard_ms_ = heard_ms;
 }
 
 namespace {

@@ -29,8 +29,10 @@ bool refresh_step(ShowRunner& runner, Screen& screen, double music_ms);
 // A browser's animation frames: each one renders the frame due when it is seen, at the next
 // refresh, whose period is known only from when the animation frames begin. The music's clock is
 // read at each and smoothed: a browser's audio timestamp jitters by milliseconds, and at 60 Hz
-// that alone would skip and repeat frames. A tab that was hidden (no animation frames while the
-// music played on) goes straight to the frame due.
+// that alone would skip and repeat frames. The music's pace is measured, since a browser's audio
+// may run slower than its page's clock. Music that has not moved since the last frame (not yet
+// begun, or a suspended context) is not foreseen to run on: the picture waits with it. A tab that
+// was hidden (no animation frames while the music played on) goes straight to the frame due.
 class AnimationFrames {
 public:
     AnimationFrames(ShowRunner& runner, Screen& screen, MusicClock& music)
@@ -41,15 +43,20 @@ public:
 
     static constexpr double settle_ms = 500;  // time constant of the smoothing
     static constexpr double snap_ms = 50;     // a larger error is no jitter: taken at once
+    static constexpr double pace_span_ms = 2000;  // the music's pace is measured over this much time
 
 private:
-    double music_at(double now_ms);
+    double music_when_seen(double now_ms, double seen_ms);
+    void measure_pace(double now_ms, double heard_ms);
 
     ShowRunner& runner_;
     Screen& screen_;
     MusicClock& music_;
     RefreshTimer refresh_;
-    double ahead_ms_ = 0, last_ms_ = 0;  // the music's position less the page's clock, smoothed
+    double music_ms_ = 0, last_ms_ = 0;  // the music's position, smoothed, and when
+    double heard_ms_ = 0;                // the last reading
+    double pace_ = 1;                    // music ms per page ms
+    double pace_from_ms_ = 0, pace_from_heard_ms_ = 0;
     bool read_ = false;
 };
 

@@ -13,6 +13,9 @@ public:
     virtual ~MusicClock() = default;
     // Milliseconds of the music heard so far: 0 until it starts, never decreasing.
     virtual double heard_ms() = 0;
+    // Whether the music stood still at that reading (an output the system suspended): the picture
+    // is not to foresee it running on.
+    virtual bool standing() const { return false; }
 };
 
 // A clock's running estimate brought towards a new reading `dt_ms` after the last: by the share

@@ -1,125 +1,324 @@
-// The page in a real browser: Debian's Chromium, headless, with software WebGL 2 (SwiftShader),
-// driven by playwright-core. Usage: node page_test.mjs PAGE.html SCREENSHOT_FOLDER
-import { colours, dominant, launch } from "./browser.mjs";
+// The page in Debian's real browsers, each walked alike: Chromium (headless), Firefox ESR with a
+// sound server and without one, WebKitGTK's MiniBrowser; then, in Chromium, a phone and a lost
+// GL context. Firefox and WebKit need an X display ($DISPLAY).
+// Usage: node page_test.mjs PAGE.html SCREENSHOT_FOLDER [ENGINE...]
+import { chromium, colours, dominant, firefox, inPicture, pngSize, pulseAudio, until, webkit } from "./browser.mjs";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
-const [pagePath, shots] = process.argv.slice(2);
+const [pagePath, shots, ...only] = process.argv.slice(2);
 const url = pathToFileURL(resolve(pagePath)).href;
 mkdirSync(shots, { recursive: true });
 
 let passed = 0, failed = 0;
+const table = [];  // [engine, check, ok, detail]
+let engine = "";
 function check(what, ok, detail = "") {
+  table.push([engine, what, ok, detail]);
   if (ok) ++passed;
-  else { ++failed; console.error(`FAIL: ${what}${detail ? ` (${detail})` : ""}`); }
+  else { ++failed; console.error(`FAIL: ${engine}: ${what}${detail ? ` (${detail})` : ""}`); }
+  return ok;
 }
 
-const browser = await launch();
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+const marks = tab => tab.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
 
-// Opens the page at `hash` and waits until it offers its choice; the page's errors and any
-// request beyond itself are noted. `reducedMotion`: "reduce" as a viewer's system may ask.
-async function open(hash = "", reducedMotion = "no-preference") {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1, reducedMotion });
-  const page = await context.newPage();
-  const problems = [];
-  page.on("console", m => { if (m.type() === "error") problems.push(`console: ${m.text()}`); });
-  page.on("pageerror", e => problems.push(`page error: ${e.message}`));
-  page.on("request", r => { if (!r.url().startsWith(url) && !r.url().startsWith("data:")) problems.push(`request: ${r.url()}`); });
-  await page.goto(url + hash);
-  await page.waitForFunction(() => document.body.className === "choosing", null, { timeout: 60000 });
-  return { context, page, problems };
-}
-
-// Opens the page at `hash`, starts the show with "play" and lets it play for `ms`.
-async function play(hash, ms) {
-  const opened = await open(hash);
-  await opened.page.click("#play");
-  await opened.page.waitForFunction(() => document.body.className === "playing");
-  await opened.page.waitForTimeout(ms);
-  return opened;
-}
-
-const marks = page => page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
-
-async function shot(page, name) {
-  const png = await page.screenshot();
-  writeFileSync(join(shots, `${name}.png`), png);
+async function shot(tab, name) {
+  const png = await tab.screenshot();
+  writeFileSync(join(shots, `${engine.replace(/\W+/g, "-")}-${name}.png`), png);
   return png;
 }
 
-// Loading, then the first white frame with the music running.
-{
-  const { context, page, problems } = await open();
-  const before = await shot(page, "ready");
-  check("a black page before the start", dominant(before, "200x200+0+0") === "0,0,0");
-  check("a warning of flashing lights before the start", await page.isVisible("text=This show contains flashing lights."));
-  const first = await page.evaluate(() => document.activeElement.id);
-  check("\"play\" is the first choice", first === "play", first);
-  await page.click("#play");
-  await page.waitForFunction(() => document.body.className === "playing");
-  await page.waitForTimeout(150);
-  const white = await shot(page, "opening");
-  check("white after the click", dominant(white, "64x64+480+352") === "255,255,255", dominant(white, "64x64+480+352"));
-  const audio = await page.evaluate(async () => {
+// Opens the page at `hash` and waits until it offers its choice.
+async function open(tab, hash = "", waitMs = 60000) {
+  await tab.open(url + hash);
+  await tab.waitFor(() => document.body.className === "choosing" || document.body.className === "" && document.getElementById("message").textContent.startsWith("lightshow cannot"),
+                    waitMs, "the choice");
+  const failure = await tab.evaluate(() => document.body.className === "" ? document.getElementById("message").textContent : "");
+  if (failure) throw new Error(failure);
+}
+
+async function play(tab, hash, selector = "#play") {
+  await open(tab, hash);
+  await tab.click(selector);
+  await tab.waitFor(() => document.body.className.startsWith("playing"), 15000, "playing");
+}
+
+// The music the page heard, in ms of the track: from the AudioContext's own time while its music
+// plays, else (no sound here) from the clock the show follows, run on since it was read.
+const heardInPage = `() => {
+  const m = Module.music, c = Module.audioContext;
+  if (!m.playing || c.state !== "running") return m.heardMs + (performance.now() - m.heardAt);
+  return m.fromFrame / m.rate * 1000 + (c.currentTime - (c.outputLatency || c.baseLatency || 0) - m.startedAt) * 1000;
+}`;
+
+// Records every animation frame until the music is `untilMs` into the track (15 s at most): when
+// it is seen and the music then, and the colours of two pixels of the picture right after the show
+// drew it.
+function record(tab, untilMs, x, y) {
+  return tab.evaluate(new Function("untilMs", "x", "y", `const heard = ${heardInPage};` + `
+    return new Promise(done => {
+      const canvas = document.getElementById("show"), gl = canvas.getContext("webgl2");
+      const px = new Uint8Array(4), bg = new Uint8Array(4), frames = [];
+      // The picture pixel (px, py) in the drawing buffer: its largest 4:3 area, centred.
+      const at = (px_, py_) => {
+        const w = gl.drawingBufferWidth, h = gl.drawingBufferHeight, s = Math.min(w / 1024, h / 768);
+        return [Math.floor((w - 1024 * s) / 2 + (px_ + 0.5) * s), Math.floor(h - ((h - 768 * s) / 2 + (py_ + 0.5) * s))];
+      };
+      let last = 0;
+      const start = performance.now();
+      const step = now => {
+        gl.readPixels(...at(x, y), 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
+        gl.readPixels(...at(1000, 700), 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, bg);
+        const period = last ? Math.min(now - last, 50) : 1000 / 60;
+        frames.push({ spacing: last ? now - last : 0, at: performance.now(), heard: heard(), seen: now + period, grey: px[0], background: bg[0] });
+        last = now;
+        if (heard() < untilMs && performance.now() - start < 15000) requestAnimationFrame(step); else done(frames);
+      };
+      requestAnimationFrame(step);
+    });`), untilMs, x, y);
+}
+
+const median = xs => [...xs].sort((a, b) => a - b)[xs.length >> 1];
+
+// The music at page time `t`, from a straight line through the frames' readings of the music once
+// it runs: a context's own time moves in steps of its audio blocks (tens of ms in Firefox).
+function musicAt(frames, t) {
+  const running = frames.filter((f, i) => i > 0 && f.heard > frames[0].heard);
+  const n = running.length, mx = running.reduce((a, f) => a + f.at, 0) / n, my = running.reduce((a, f) => a + f.heard, 0) / n;
+  const slope = running.reduce((a, f) => a + (f.at - mx) * (f.heard - my), 0) / running.reduce((a, f) => a + (f.at - mx) ** 2, 0);
+  return my + slope * (t - mx);
+}
+
+// The walk every engine takes. `sound`: whether its AudioContext is expected to run;
+// `reducedMotion`: whether the browser asks for reduced motion.
+async function walk(browser, { sound, reducedMotion }) {
+  const tab = await browser.tab(url, { reducedMotion });
+  const figures = {};
+
+  // The choice, clicked the moment it appears: the first frame at once, white; then a moving picture.
+  await open(tab);
+  const ready = await shot(tab, "ready");
+  check("a black page before the start", dominant(ready, "100x100+0+0") === "0,0,0", dominant(ready, "100x100+0+0"));
+  check("a warning of flashing lights before the start",
+        await tab.evaluate(() => { const w = document.getElementById("warning"); return w.offsetHeight > 0 && w.textContent === "This show contains flashing lights."; }));
+  const first = await tab.evaluate(() => document.activeElement.id);
+  check(`"${reducedMotion ? "play gently" : "play"}" is the first choice`, first === (reducedMotion ? "play-gently" : "play"), first);
+  await tab.click("#play");
+  await tab.waitFor(() => document.body.className.startsWith("playing"), 15000, "playing");
+  let at = await marks(tab);
+  // Drawn in the click's own handler, with no wait for the rest of the track (the goal, 100 ms, is
+  // a figure of the engine and the machine, reported; a wait for decoding took 2 s).
+  figures.firstFrameMs = at.started - at.click;
+  check("the first frame drawn in the click's handler, without waiting for the track", figures.firstFrameMs <= 500, `${figures.firstFrameMs.toFixed(1)} ms`);
+  await sleep(150);
+  const white = await shot(tab, "opening");
+  check("white after the click", dominant(white, inPicture(white, 480, 352, 64, 64)) === "255,255,255", dominant(white, inPicture(white, 480, 352, 64, 64)));
+  // The opening sweep's lines cross the white from about 2 s on.
+  const still = await tab.evaluate(() => Module.music.heardMs);
+  await until(async () => await tab.evaluate(() => Module.music.heardMs) > still + 2500, 20000, "the music runs on 2.5 s");
+  const a = await shot(tab, "moving-1");
+  await until(async () => await tab.evaluate(() => Module.music.heardMs) > still + 3500, 20000, "the music runs on 1 s more");
+  const b = await shot(tab, "moving-2");
+  check("a moving picture", !a.equals(b));
+  const audio = await tab.evaluate(async () => {
     const c = Module.audioContext, t0 = c.currentTime;
-    await new Promise(r => setTimeout(r, 300));
-    return { state: c.state, advanced: c.currentTime - t0 };
+    await new Promise(r => setTimeout(r, 500));
+    return { state: c.state, advanced: c.currentTime - t0, silent: document.getElementById("note").textContent };
   });
-  check("the AudioContext runs", audio.state === "running", audio.state);
-  check("its time advances", audio.advanced > 0.1, `${audio.advanced} s in 0.3 s`);
-  const at = await marks(page);
-  check("no error and no request beyond the page", problems.length === 0, problems.join("; "));
-  console.log(`page ready ${at.ready.toFixed(0)} ms after opening (decoding ${(at.ready - at.decoding).toFixed(0)} ms);` +
-              ` click to the first frame drawn ${(at.started - at.click).toFixed(1)} ms`);
-  await context.close();
-}
+  if (sound) {
+    check("the AudioContext runs and its time advances", audio.state === "running" && audio.advanced > 0.1, `${audio.state}, ${audio.advanced.toFixed(3)} s in 0.5 s`);
+  } else {
+    check("without sound, the page says it plays silently", audio.silent === "no sound here: the show plays silently", `${audio.state}; "${audio.silent}"`);
+  }
+  at = await marks(tab);
+  figures.readyMs = at.ready;
+  await tab.press("Escape");
+  await tab.waitFor(() => document.body.className === "choosing", 5000, "the end after Escape");
 
-// Gently is the first choice where the viewer's system asks for reduced motion, and for a link
-// with #gentle; Enter plays it.
-for (const [hash, reduced] of [["", "reduce"], ["#gentle", "no-preference"]]) {
-  const { context, page, problems } = await open(hash, reduced);
-  const first = await page.evaluate(() => document.activeElement.id);
-  check(`"play gently" is the first choice (${hash || "reduced motion"})`, first === "play-gently", first);
-  await page.keyboard.press("Enter");
-  await page.waitForFunction(() => document.body.className === "playing");
-  await page.waitForTimeout(300);
-  const mode = await page.evaluate(() => document.body.dataset.mode);
-  check(`Enter plays it gently (${hash || "reduced motion"})`, mode === "gently", mode);
-  const white = await shot(page, `gently${hash.slice(1)}`);
-  check("the gentle show opens white too", dominant(white, "64x64+480+352") === "255,255,255", dominant(white, "64x64+480+352"));
-  check("no error playing gently", problems.length === 0, problems.join("; "));
-  await context.close();
-}
+  // The picture on the music: the first dark phase begins with frame 2169, the credits with frame 9913.
+  for (const [name, hash, due, x, y, shows] of [["first dark phase", "#t=34.5", 2169, 10, 10, f => f.grey >= 4 && f.grey < 20],
+                                                ["credits", "#t=163.5", 9913, 308, 320, f => f.grey < 64 && f.background === 255]]) {
+    await play(tab, hash);
+    const frames = await record(tab, due * 1000 / 60 + 500, x, y);
+    await tab.press("Escape");
+    await tab.waitFor(() => document.body.className === "choosing", 5000, "the end after Escape");
+    const i = frames.findIndex(shows);
+    if (!check(`the ${name} is on screen`, i > 0)) continue;
+    const lag = musicAt(frames.slice(i - 10 > 0 ? i - 10 : 0), frames[i].seen) - due * 1000 / 60;
+    const spacing = median(frames.slice(1).map(f => f.spacing));
+    figures[name] = `${lag.toFixed(1)} ms (frames ${spacing.toFixed(1)} ms apart)`;
+    // Seen at its place in the music, as far as a browser lets it be seen: the music is read from
+    // the context's time, which moves in its audio blocks, and when a frame drawn reaches the screen
+    // (one refresh later, or two through some compositors) is the engine's own.
+    check(`the ${name} follows the music`, lag >= -20 && lag <= 3 * Math.max(spacing, 1000 / 60) + 20, figures[name]);
+  }
 
-// A moment given in the address: the first dark phase, grey 10 in its 16-bit form.
-{
-  const { context, page, problems } = await play("#t=37", 400);
-  const dark = await shot(page, "t37");
-  check("#t=37 shows the first dark phase", dominant(dark, "1024x24+0+0") === "8,8,8", dominant(dark, "1024x24+0+0"));
-  check("no error at #t=37", problems.length === 0, problems.join("; "));
-  await context.close();
-}
+  // A moment in the address: the first dark phase, grey 10 in its 16-bit form.
+  await play(tab, "#t=37");
+  await sleep(400);
+  const dark = await shot(tab, "t37");
+  check("#t=37 shows the first dark phase", dominant(dark, inPicture(dark, 0, 0, 1024, 24)) === "8,8,8", dominant(dark, inPicture(dark, 0, 0, 1024, 24)));
+  await tab.press("Escape");
+  await tab.waitFor(() => document.body.className === "choosing", 5000, "the end after Escape");
 
-// The credits, then Escape: the music stops, the screen goes black, the page offers to play again.
-{
-  const { context, page, problems } = await play("#t=166", 400);
-  const credits = await shot(page, "t166");
+  // The credits, then Escape: the music stops, the screen goes black, the page offers to play again.
+  await play(tab, "#t=166");
+  await sleep(400);
+  const credits = await shot(tab, "t166");
   // "PROGRAM: JEX" at (306, 304), 8x16 cells at twice their size, black on white.
-  const text = colours(credits, "192x32+306+304");
-  const black = text.filter(([, c]) => c === "0,0,0").reduce((n, [k]) => n + k, 0);
-  check("the credits stand in black at their place", black > 600 && dominant(credits, "300x100+700+600") === "255,255,255", `${black} black pixels`);
-  await page.keyboard.press("Escape");
-  await page.waitForFunction(() => document.body.className !== "playing", null, { timeout: 5000 });
-  const after = await page.evaluate(() => ({ music: Module.music.source === null, message: document.getElementById("message").textContent }));
-  const ended = await shot(page, "ended");
+  const { width, height } = pngSize(credits), s = Math.min(width / 1024, height / 768);
+  const black = colours(credits, inPicture(credits, 306, 304, 192, 32)).filter(([, c]) => c === "0,0,0").reduce((n, [k]) => n + k, 0);
+  check("the credits stand in black at their place", black > 600 * s * s && dominant(credits, inPicture(credits, 700, 600, 300, 100)) === "255,255,255", `${black} black pixels`);
+  await tab.press("Escape");
+  await tab.waitFor(() => document.body.className !== "playing", 5000, "the end after Escape");
+  const after = await tab.evaluate(() => ({ music: !Module.music.playing && Module.music.sources.length === 0, message: document.getElementById("message").textContent }));
+  const ended = await shot(tab, "ended");
   check("Escape stops the music", after.music);
-  check("Escape leaves the screen black", dominant(ended, "200x200+0+0") === "0,0,0");
+  check("Escape leaves the screen black", dominant(ended, "100x100+0+0") === "0,0,0");
   check("the page offers to play again", after.message.includes("play again"), after.message);
-  check("no error at #t=166", problems.length === 0, problems.join("; "));
-  await context.close();
+
+  // #gentle makes "play gently" the first choice, and Enter plays it.
+  await open(tab, "#gentle");
+  const gentleFirst = await tab.evaluate(() => document.activeElement.id);
+  check(`"play gently" is the first choice with #gentle`, gentleFirst === "play-gently", gentleFirst);
+  await tab.press("Enter");
+  await tab.waitFor(() => document.body.className.startsWith("playing"), 15000, "playing gently");
+  const mode = await tab.evaluate(() => document.body.dataset.mode);
+  check("Enter plays it gently", mode === "gently", mode);
+  await tab.press("Escape");
+  await tab.waitFor(() => document.body.className === "choosing", 5000, "the end after Escape");
+
+  const problems = await tab.problems();
+  check("no error of the page's own, no request beyond it", problems.length === 0, problems.join("; "));
+  await tab.close();
+  return figures;
 }
 
-await browser.close();
+// A phone (Chromium's emulation of a Pixel 7): readable and tappable in portrait, the picture 4:3
+// in portrait and landscape, a tap plays, and a tap shows a way to stop; also without the
+// Fullscreen API, as on an iPhone.
+async function phone(browser) {
+  const device = landscape => ({
+    viewport: { width: landscape ? 839 : 412, height: landscape ? 412 : 839, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: landscape },
+    userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0.0.0 Mobile Safari/537.36",
+  });
+  for (const [name, landscape, noFullscreen] of [["portrait", false, false], ["landscape", true, false], ["portrait, no Fullscreen API", false, true]]) {
+    const tab = await browser.tab(url, {
+      emulate: device(landscape),
+      beforeLoad: noFullscreen ? "delete Element.prototype.requestFullscreen; delete Element.prototype.webkitRequestFullscreen;" : undefined,
+    });
+    await open(tab);
+    const layout = await tab.evaluate(() => {
+      const box = id => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+      return { warning: box("warning"), play: box("play"), gently: box("play-gently"), font: parseFloat(getComputedStyle(document.getElementById("warning")).fontSize),
+               width: innerWidth, height: innerHeight };
+    });
+    const inside = ([l, t, r, b]) => l >= 0 && t >= 0 && r <= layout.width && b <= layout.height;
+    check(`phone, ${name}: the warning and the buttons readable and on screen`,
+          layout.font >= 12 && inside(layout.warning) && inside(layout.play) && inside(layout.gently), JSON.stringify(layout));
+    await tab.tap("#play");
+    await tab.waitFor(() => document.body.className.startsWith("playing"), 15000, "playing on a tap");
+    await sleep(300);
+    const png = await shot(tab, `phone-${name.replace(/\W+/g, "-")}`);
+    // The white picture spans the largest 4:3 area, black beyond it.
+    const { width, height } = pngSize(png), s = Math.min(width / 1024, height / 768);
+    const w = Math.round(1024 * s), h = Math.round(768 * s), left = Math.round((width - w) / 2), top = Math.round((height - h) / 2);
+    const inner = dominant(png, `${w - 8}x${h - 8}+${left + 4}+${top + 4}`);
+    const bars = landscape ? [`${Math.max(1, left - 2)}x${height}+0+0`] : [`${width}x${Math.max(1, top - 2)}+0+0`];
+    check(`phone, ${name}: a tap plays, the picture 4:3 between black bars`,
+          inner === "255,255,255" && bars.every(bar => dominant(png, bar) === "0,0,0"), `picture ${inner}, ${w}x${h} in ${width}x${height}`);
+    // A touch shows the stop control; a tap on it ends the show.
+    await tab.tap("#show");
+    const shown = await tab.evaluate(() => getComputedStyle(document.getElementById("stop")).display !== "none" && document.body.classList.contains("touched"));
+    await sleep(500);
+    await tab.tap("#stop");
+    await tab.waitFor(() => document.body.className === "choosing", 5000, "the end after stop").catch(() => {});
+    const ended = await tab.evaluate(() => document.body.className === "choosing" && !Module.music.playing);
+    check(`phone, ${name}: a touch shows "stop", which ends the show`, shown && ended, `shown ${shown}, ended ${ended}`);
+    const problems = await tab.problems();
+    check(`phone, ${name}: no error`, problems.length === 0, problems.join("; "));
+    await tab.close();
+  }
+}
+
+// The browser takes the GL context away: given back, the show goes on with the music; not given
+// back, it ends with a line that says so, and the music stops.
+async function lostContext(browser) {
+  const tab = await browser.tab(url);
+  const lose = () => { window.__lose = document.getElementById("show").getContext("webgl2").getExtension("WEBGL_lose_context"); window.__lose.loseContext(); };
+  await play(tab, "#t=11");
+  await sleep(500);
+  await tab.evaluate(lose);
+  await sleep(500);
+  const during = await tab.evaluate(() => Module.music.heardMs);
+  await tab.evaluate(() => window.__lose.restoreContext());
+  await sleep(1000);
+  const a = await shot(tab, "restored-1");
+  await sleep(500);
+  const b = await shot(tab, "restored-2");
+  const later = await tab.evaluate(() => ({ heard: Module.music.heardMs, playing: document.body.className.startsWith("playing") }));
+  check("a lost context given back: the show goes on with the music",
+        later.playing && later.heard > during + 1000 && !a.equals(b) && dominant(b, "1024x768+0+0") !== "0,0,0", `music ${during.toFixed(0)} -> ${later.heard.toFixed(0)} ms`);
+  let problems = await tab.problems();
+  check("a lost context given back: no error", problems.length === 0, problems.join("; "));
+  await tab.press("Escape");
+  await tab.waitFor(() => document.body.className === "choosing", 5000, "the end after Escape");
+
+  await play(tab, "#t=11");
+  await sleep(300);
+  await tab.evaluate(lose);
+  await tab.waitFor(() => document.body.className === "", 10000, "the end of a show whose context is gone").catch(() => {});
+  const end = await tab.evaluate(() => ({ message: document.getElementById("message").textContent, music: !Module.music.playing && Module.music.sources.length === 0 }));
+  check("a context not given back: the show ends, says so, and the music stops",
+        end.music && /graphics context/.test(end.message), end.message);
+  await tab.close();
+}
+
+const engines = [
+  ["chromium", async () => {
+    const browser = await chromium();
+    const figures = await walk(browser, { sound: true, reducedMotion: false });
+    // Reduced motion asked by the system preselects "play gently".
+    const tab = await browser.tab(url, { reducedMotion: true });
+    await open(tab);
+    const first = await tab.evaluate(() => document.activeElement.id);
+    check(`"play gently" is the first choice where reduced motion is asked`, first === "play-gently", first);
+    await tab.close();
+    await phone(browser);
+    await lostContext(browser);
+    await browser.close();
+    return figures;
+  }],
+  ["firefox with sound", async () => {
+    const pulse = await pulseAudio();
+    try {
+      const browser = await firefox({ pulse });
+      try { return await walk(browser, { sound: true, reducedMotion: false }); } finally { await browser.close(); }
+    } finally { pulse.close(); }
+  }],
+  ["firefox without sound", async () => {
+    const browser = await firefox({ reducedMotion: true });
+    try { return await walk(browser, { sound: false, reducedMotion: true }); } finally { await browser.close(); }
+  }],
+  ["webkit", async () => {
+    const browser = await webkit({ reducedMotion: true });
+    try { return await walk(browser, { sound: true, reducedMotion: true }); } finally { await browser.close(); }
+  }],
+];
+
+for (const [name, run] of engines) {
+  if (only.length && !only.some(o => name.startsWith(o))) continue;
+  engine = name;
+  const begun = Date.now();
+  try {
+    const figures = await run();
+    console.log(`${name}: ${((Date.now() - begun) / 1000).toFixed(0)} s; ` +
+                Object.entries(figures).map(([k, v]) => `${k} ${typeof v === "number" ? v.toFixed(1) + " ms" : v}`).join("; "));
+  } catch (e) {
+    check("the walk completes", false, e.stack || String(e));
+  }
+}
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -2,6 +2,7 @@
 #include "runner/pacing.h"
 
 #include "tests/support/sim_audio.h"
+#include "tests/support/sim_web_audio.h"
 
 #include <gtest/gtest.h>
 
@@ -213,35 +214,41 @@ TEST(Pacing, FrameToShowHoldsTheNextFrameNearItsTime) {
 namespace {
 
 // A browser: an animation frame at each refresh, and what is rendered in one is seen at the next.
-// The music's clock is read from the AudioContext's output timestamp, which jitters by up to
-// `jitter_ms` either way (and is never let run backwards).
+// The music's clock is judged from a simulated Web Audio (the stamp jitters by up to 3 ms either
+// way, and may have a fault of a browser's), as the page judges the real one.
 struct Browser final : MusicClock, Screen {
     double refresh_hz = 60;
-    double jitter_ms = 3;
-    double music_starts_ms = 1000;
     double now = 0;
+    SimWebAudio audio;
     ShowRunner* runner = nullptr;
     std::vector<Present> seen;
-    double heard = 0;
-    uint32_t reads = 0;
+    double silent_since = -1;  // when the show went on without its music
 
     double period() const { return 1000 / refresh_hz; }
-    double truth_ms(double at) const { return std::max(0.0, at - music_starts_ms); }
-    double heard_ms() override {
-        uint32_t h = ++reads * 2654435761u;
-        h ^= h >> 15;
-        const double jitter = jitter_ms * (double(h % 2001) / 1000 - 1);
-        return heard = std::max(heard, truth_ms(now) + jitter);
+    double truth_ms(double at) const {
+        return silent_since < 0 ? audio.truth_ms(at) : audio.from_ms + std::max(0.0, at - silent_since);
     }
+    double heard_ms() override {
+        const double heard = audio.heard_ms(now);
+        if (silent_since < 0 && audio.clock.silent()) silent_since = now;
+        return heard;
+    }
+    bool standing() const override { return audio.clock.standing(); }
     void render(const Batch&) override { seen.push_back({runner->frame(), now + period()}); }
     void present() override {}
     int escape_hits() override { return 0; }
 };
 
 struct BrowserCase {
-    double refresh_hz;
-    long skipped_most;          // frames never seen
+    const char* name;
+    double refresh_hz = 60;
+    long skipped_most = 3;      // frames never seen
     double hidden_from_s = -1;  // the tab is hidden for 30 s from then: no animation frames
+    StampFault fault = StampFault::none;
+    double speed = 1;            // the context's time per page time
+    double runs_after_ms = 30;   // from the click until the context runs; < 0: never
+    double suspended_at_s = -1;  // the context is suspended for 5 s from then
+    double early_ms = 0;         // how far a frame may come before its time beyond the clock's jitter
 };
 
 struct BrowserViewing {
@@ -256,11 +263,19 @@ struct BrowserViewing {
         canvas.show = &runner.show();
         browser.runner = &runner;
         browser.refresh_hz = c.refresh_hz;
-        browser.now = browser.music_starts_ms;  // the click: the first frame, then the music
+        SimWebAudio& audio = browser.audio;
+        audio.fault = c.fault;
+        audio.speed = c.speed;
+        audio.runs_after_ms = c.runs_after_ms;
+        audio.suspended_at_ms = c.suspended_at_s * 1000;
+        audio.suspended_for_ms = 5000;
+        browser.now = audio.clicked_ms;  // the click: the first frame, then the music
+        audio.click();
         refresh_step(runner, browser, 0);
-        const double hidden_from = browser.music_starts_ms + c.hidden_from_s * 1000;
-        for (long k = 1; !ending; ++k) {
-            browser.now = browser.music_starts_ms + 0.3 + k * browser.period();
+        const double hidden_from = audio.clicked_ms + c.hidden_from_s * 1000;
+        // A show held up by its clock fails instead of running on: 20 minutes of animation frames.
+        for (long k = 1; !ending && k * browser.period() < 1.2e6; ++k) {
+            browser.now = audio.clicked_ms + 0.3 + k * browser.period();
             if (c.hidden_from_s >= 0 && browser.now >= hidden_from && browser.now < hidden_from + 30000) continue;
             if (c.hidden_from_s >= 0 && first_after_hidden < 0 && browser.now >= hidden_from + 30000)
                 first_after_hidden = long(browser.seen.size());
@@ -273,26 +288,42 @@ struct BrowserViewing {
 
 TEST(Pacing, ABrowsersAnimationFramesShowEachFrameOnTheMusic) {
     // At 60 Hz the timestamp's jitter alone, unsmoothed, leaves about one frame in five unseen.
-    const BrowserCase cases[] = {{60, 3}, {120, 0}, {144, 0}, {60, 1805, 40}, {144, 1805, 100}};
+    const BrowserCase cases[] = {
+        {"60 Hz"},
+        {"120 Hz", 120, 0},
+        {"144 Hz", 144, 0},
+        {"60 Hz, hidden 30 s from 40 s", 60, 1805, 40},
+        {"144 Hz, hidden 30 s from 100 s", 144, 1805, 100},
+        {"no stamp", 60, 3, -1, StampFault::absent},
+        {"the stamp's page time at twice the rate", 60, 3, -1, StampFault::double_rate},
+        // Until the music's pace is known, the smoothing lags behind a clock that runs slow.
+        {"a stamp that stands still, the context at 0.98", 60, 3, -1, StampFault::frozen, 0.98, 30, -1,
+         0.02 * AnimationFrames::settle_ms},
+        {"a stamp of zeros", 60, 3, -1, StampFault::zero},
+        {"a stamp 200 ms ahead one second in ten", 60, 3, -1, StampFault::jumps},
+        {"a context that never runs: silent", 60, 0, -1, StampFault::none, 1, -1},
+        {"a context suspended for 5 s at 60 s", 60, 3, -1, StampFault::none, 1, 30, 60},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.refresh_hz << " Hz, hidden from " << c.hidden_from_s << " s");
+        SCOPED_TRACE(c.name);
         BrowserViewing v(c);
         const Browser& b = v.browser;
+        const double jitter = std::max(b.audio.jitter_ms, SimWebAudio::quantum_ms);
         const auto [earliest, latest] = whole_show(v.ending, v.canvas, b.seen, [&](double at) { return b.truth_ms(at); }, true);
-        // A frame is chosen for the music at the next refresh, read with the timestamp's jitter.
-        EXPECT_GE(earliest, -b.jitter_ms - 0.01) << "a frame on screen before its time";
-        EXPECT_LT(latest, frame_ms + hold_ms + b.jitter_ms) << "a frame more than one frame late";
+        // A frame is chosen for the music at the next refresh, read with the clock's jitter.
+        EXPECT_GE(earliest, -jitter - c.early_ms - 0.01) << "a frame on screen before its time";
+        EXPECT_LT(latest, frame_ms + hold_ms + jitter) << "a frame more than one frame late";
         EXPECT_LE(last_frame + 1 - long(b.seen.size()), c.skipped_most);
+        EXPECT_EQ(b.silent_since >= 0, c.runs_after_ms < 0) << "silent only without a running context";
         if (c.hidden_from_s >= 0) {
             ASSERT_GT(v.first_after_hidden, 0);
             const Present& back = b.seen[size_t(v.first_after_hidden)];
             const double lag = b.truth_ms(back.on_screen_ms) - due_ms(back.frame);
-            EXPECT_GE(lag, -b.jitter_ms - 0.01);
-            EXPECT_LT(lag, frame_ms + b.jitter_ms) << "the first frame after the tab is shown again is on the music";
-            EXPECT_NEAR(due_ms(back.frame) / 1000, c.hidden_from_s + 30, 0.05);
+            EXPECT_GE(lag, -jitter - 0.01);
+            EXPECT_LT(lag, frame_ms + jitter) << "the first frame after the tab is shown again is on the music";
+            EXPECT_NEAR(due_ms(back.frame), b.truth_ms(b.audio.clicked_ms + (c.hidden_from_s + 30) * 1000), frame_ms);
         }
-        std::printf("browser %5.1f Hz%s: lag %6.2f to %6.2f ms, %zu frames seen\n", c.refresh_hz,
-                    c.hidden_from_s >= 0 ? ", hidden 30 s" : "", earliest, latest, b.seen.size());
+        std::printf("browser: %-48s lag %6.2f to %6.2f ms, %zu frames seen\n", c.name, earliest, latest, b.seen.size());
     }
 }
 
