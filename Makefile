@@ -56,7 +56,7 @@ fuzz-test: build
 web-test: web
 	tests/page/decode_test.sh $(BUILD)/tests/page/decode_checksum $(BUILD)/web/tests/page/decode_checksum.js $(TRACK_FILE)
 	@cd tests/page && npm ci --no-audit --no-fund --silent
-	node tests/page/page_test.mjs $(BUILD)/web/lightshow.html $(BUILD)/web/screenshots
+	tests/page/page_test.sh $(BUILD)/web/lightshow.html $(BUILD)/web/screenshots
 
 windows-test: windows
 	tests/windows/wine_test.sh $(BUILD)-windows $(BUILD)

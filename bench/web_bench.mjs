@@ -1,29 +1,29 @@
 // The web page's figures in headless Chromium (SwiftShader): its size, loading, the first frame,
 // the frame times of the heaviest stretches and where they go, and the picture's lag behind the
-// music at two landmarks. Usage (after make web-test, which installs playwright-core):
+// music at two landmarks. Usage (after make web-test, which installs puppeteer-core):
 //   node bench/web_bench.mjs build/web/lightshow.html
-import { launch } from "../tests/page/browser.mjs";
+import { chromium } from "../tests/page/browser.mjs";
 import { statSync } from "node:fs";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
 const path = resolve(process.argv[2]);
 const url = pathToFileURL(path).href;
-const browser = await launch();
+const browser = await chromium();
+const sleep = ms => new Promise(r => setTimeout(r, ms));
 
 async function start(hash, whenDecoded = true, beforePlay = null) {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-  const page = await context.newPage();
+  const { page } = await browser.tab(url);
   await page.goto(url + hash);
-  await page.waitForFunction(() => document.body.className === "choosing", null, { timeout: 60000 });
+  await page.waitForFunction(() => document.body.className === "choosing", { timeout: 60000 });
   // A page that decodes its whole track before it offers the choice (as pages before this one
   // did) never says "decoded": its track is whole at "ready".
   if (whenDecoded)
-    await page.waitForFunction(() => performance.getEntriesByName("decoded").length > 0, null, { timeout: 15000 }).catch(() => {});
+    await page.waitForFunction(() => performance.getEntriesByName("decoded").length > 0, { timeout: 15000 }).catch(() => {});
   const marks = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
   if (beforePlay) await page.evaluate(beforePlay);
   await page.click("#play");
-  return { context, page, marks };
+  return { page, marks };
 }
 
 // Records, for `seconds`, every animation frame's spacing and, right after the show drew it,
@@ -32,11 +32,8 @@ async function record(page, seconds, x, y) {
   return page.evaluate(([seconds, x, y]) => new Promise(done => {
     const gl = document.getElementById("show").getContext("webgl2"), px = new Uint8Array(4), bg = new Uint8Array(4), frames = [];
     let last = 0;
-    const heard = () => {
-      const m = Module.music, c = Module.audioContext, s = c.getOutputTimestamp();
-      const t = s.contextTime > 0 ? s.contextTime + (performance.now() - s.performanceTime) / 1000 : c.currentTime;
-      return m.fromMs + Math.max(0, t - m.startedAt) * 1000;
-    };
+    // The clock the show follows, run on since the show read it.
+    const heard = () => Module.music.heardMs + (performance.now() - Module.music.heardAt);
     const step = now => {
       // A frame the show did not draw reads as cleared: black all over.
       gl.readPixels(x, gl.drawingBufferHeight - 1 - y, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
@@ -54,19 +51,19 @@ async function record(page, seconds, x, y) {
 console.log(`page: ${(statSync(path).size / 1024 / 1024).toFixed(2)} MB`);
 for (const waits of [false, true]) {
   // A viewer who chooses at once, and one who chooses once the whole track is decoded.
-  const { context, page, marks } = await start("", waits);
-  await page.waitForTimeout(300);
+  const { page, marks } = await start("", waits);
+  await sleep(300);
   const after = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
   console.log(`opening to the choice of "play": ${marks.ready.toFixed(0)} ms (its first seconds decoded in ` +
               `${(marks.ready - marks.decoding).toFixed(0)} ms); the whole track decoded ${(after.decoded ?? after.ready).toFixed(0)} ms after opening; ` +
               `"play" ${waits ? "after that" : "at once"}: to the first frame drawn ${(after.started - after.click).toFixed(0)} ms`);
-  await context.close();
+  await page.close();
 }
 for (const [name, hash] of [["the first burst (12 s)", "#t=11.5"], ["the turn (60 s)", "#t=59.5"], ["the block grid (140 s)", "#t=140"]]) {
-  const { context, page } = await start(hash);
+  const { page } = await start(hash);
   const frames = (await record(page, 3, 10, 10)).slice(2).map(f => f.spacing).sort((a, b) => a - b);
   console.log(`${name}: frame spacing median ${frames[frames.length >> 1].toFixed(1)} ms, p95 ${frames[Math.floor(frames.length * 0.95)].toFixed(1)} ms, max ${frames[frames.length - 1].toFixed(1)} ms`);
-  await context.close();
+  await page.close();
 }
 // Where a frame's time goes in SwiftShader: each animation frame that drew, from its start until a
 // one-pixel readback returns (which waits for the GPU process to finish the frame), against the
@@ -87,8 +84,7 @@ function timeDrawnFrames() {
 }
 const median = xs => xs.sort((a, b) => a - b)[xs.length >> 1];
 {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-  const page = await context.newPage();
+  const { page } = await browser.tab("about:blank");
   await page.setContent(`<canvas id=c width=1024 height=768></canvas>`);
   const cleared = await page.evaluate(() => new Promise(done => {
     const gl = document.getElementById("c").getContext("webgl2"), times = [];
@@ -102,23 +98,23 @@ const median = xs => xs.sort((a, b) => a - b)[xs.length >> 1];
     requestAnimationFrame(step);
   }));
   console.log(`a canvas only cleared: to its one-pixel readback median ${median(cleared).toFixed(1)} ms`);
-  await context.close();
+  await page.close();
 }
 for (const [name, hash] of [["the first burst (12 s)", "#t=11.5"], ["the turn (60 s)", "#t=59.5"], ["the block grid (140 s)", "#t=140"]]) {
-  const { context, page } = await start(hash, true, timeDrawnFrames);
-  await page.waitForTimeout(3000);
+  const { page } = await start(hash, true, timeDrawnFrames);
+  await sleep(3000);
   const drawn = (await page.evaluate(() => window.drawn)).slice(5);
   console.log(`${name}: ${drawn.length} frames drawn in 3 s; the page's own work median ${median(drawn.map(d => d[0])).toFixed(1)} ms, ` +
               `to the frame's readback median ${median(drawn.map(d => d[1])).toFixed(1)} ms`);
-  await context.close();
+  await page.close();
 }
 // The landmarks: the first dark phase begins with frame 2169, the credits with frame 9913.
 for (const [name, hash, due, x, y, shows] of [["first dark phase", "#t=35.5", 2169, 10, 10, f => f.grey >= 4 && f.grey < 20],
                                               ["credits", "#t=164.5", 9913, 308, 320, f => f.grey < 64 && f.background === 255]]) {
-  const { context, page } = await start(hash);
+  const { page } = await start(hash);
   const frames = await record(page, 2, x, y);
   const first = frames.find(shows);
   console.log(`${name}: on screen ${first ? (first.seen - due * 1000 / 60).toFixed(1) + " ms after its place in the music" : "not seen"}`);
-  await context.close();
+  await page.close();
 }
 await browser.close();

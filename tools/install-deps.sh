@@ -12,7 +12,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-xserver-utils imagemagick vorbis-tools ffmpeg sox openbox x11-utils
-  emscripten binaryen dpkg-dev chromium
+  emscripten binaryen dpkg-dev chromium firefox-esr webkit2gtk-driver pulseaudio
   g++-mingw-w64-x86-64-posix meson ninja-build wine wine64
 )
 case ${1:-} in
