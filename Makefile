@@ -56,6 +56,7 @@ fuzz-test: build
 web-test: web
 	tests/page/decode_test.sh $(BUILD)/tests/page/decode_checksum $(BUILD)/web/tests/page/decode_checksum.js $(TRACK_FILE)
 	@cd tests/page && npm ci --no-audit --no-fund --silent
+	tests/page/page_bytes_test.sh $(BUILD)/tools/page_bytes
 	tests/page/page_test.sh $(BUILD)/web/lightshow.html $(BUILD)/web/screenshots
 
 windows-test: windows

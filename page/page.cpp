@@ -8,26 +8,12 @@
 #include <cstdint>
 #include <utility>
 
-// The track's bytes, a character each in the page read as windows-1252 (tools/web/page_bytes.cpp):
-// the characters of 0x80 to 0x9F come back from the code points windows-1252 gives them, and
-// '=' marks an escaped byte, written as the byte plus 64.
+// The track's bytes, read back by the page (trackBytes in page.html) into the program's memory.
 EM_JS(uint8_t*, take_track, (int* size), {
-    const text = document.getElementById("track").textContent;
-    const high = [0x20AC, 0x81, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021, 0x2C6, 0x2030, 0x160, 0x2039, 0x152, 0x8D, 0x17D, 0x8F,
-                  0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x2DC, 0x2122, 0x161, 0x203A, 0x153, 0x9D, 0x17E, 0x178];
-    const byteOf = new Map();
-    for (let i = 0; i < high.length; ++i) byteOf.set(high[i], 0x80 + i);
-    const bytes = new Uint8Array(text.length);
-    let n = 0;
-    for (let i = 0; i < text.length; ++i) {
-        let c = text.charCodeAt(i);
-        if (c > 0xFF) c = byteOf.get(c);
-        else if (c === 0x3D) c = (text.charCodeAt(++i) - 64) & 0xFF;
-        bytes[n++] = c;
-    }
-    const at = _malloc(n);
-    HEAPU8.set(bytes.subarray(0, n), at);
-    HEAP32[size >> 2] = n;
+    const bytes = trackBytes(document.getElementById("track").textContent);
+    const at = _malloc(bytes.length);
+    HEAPU8.set(bytes, at);
+    HEAP32[size >> 2] = bytes.length;
     return at;
 });
 

@@ -47,6 +47,7 @@ EM_JS(void, add_stretch, (const int16_t* pcm, int channels, int first, int frame
 EM_JS(double, start_music, (double from_s), {
     const music = Module.music;
     music.startedAt = Module.audioContext.currentTime;
+    music.ranFrom = music.outputLatency = undefined;
     music.fromFrame = Math.round(from_s * music.rate);
     music.playing = true;
     music.stretches.forEach(music.schedule);
@@ -66,21 +67,25 @@ EM_JS(void, stop_music, (), {
 
 // What the context says of its output now: the page's clock, whether it runs, its time, its
 // latency and its output timestamp, into `out` in that order. Firefox (ESR 153, PulseAudio) has
-// been seen to hang the page for good when its output's latency or timestamp was asked while the
-// output was starting: they are asked only once the context has run for a second.
+// been seen to hang the page for good when asked its output's latency or timestamp, most often
+// while its output starts, which it does again for each viewing: the latency is asked once a
+// viewing, when the context has run a second of it, and the timestamp only where the context
+// offers no latency (its stamp then takes the latency into account: WebKit's).
 EM_JS(void, read_audio, (double* out), {
-    const context = Module.audioContext, running = context.state === "running";
-    if (running && context.ranFrom === undefined) context.ranFrom = context.currentTime;
-    const settled = running && context.currentTime - context.ranFrom >= 1;
-    const stamp = settled && context.getOutputTimestamp ? context.getOutputTimestamp() : null;
-    const latency = (settled && context.outputLatency) || context.baseLatency || 0;
+    const context = Module.audioContext, music = Module.music, running = context.state === "running";
+    if (running && music.ranFrom === undefined) music.ranFrom = context.currentTime;
+    if (running && music.outputLatency === undefined && context.currentTime - music.ranFrom >= 1)
+        music.outputLatency = "outputLatency" in context ? context.outputLatency : null;
+    const latency = music.outputLatency || context.baseLatency || 0;
+    const stamp = music.outputLatency === null && context.getOutputTimestamp ? context.getOutputTimestamp() : null;
     HEAPF64.set([performance.now(), running ? 1 : 0, context.currentTime * 1000, latency * 1000, stamp ? 1 : 0,
                  stamp ? stamp.contextTime * 1000 : 0, stamp ? stamp.performanceTime : 0], out >> 3);
 });
 
-EM_JS(void, note_heard, (double ms), {
+EM_JS(void, note_heard, (double ms, double latency_ms), {
     Module.music.heardMs = ms;
     Module.music.heardAt = performance.now();
+    Module.music.latencyMs = latency_ms;
 });
 
 namespace lightshow {
@@ -104,7 +109,7 @@ double WebAudio::heard_ms() {
     read_audio(v);
     const AudioReading reading{v[0], v[1] != 0, v[2], v[3], v[4] != 0, v[5], v[6]};
     const double heard = clock_.heard_ms(reading);
-    note_heard(heard);  // where the page's own tests find the music the show follows
+    note_heard(heard, reading.latency_ms);  // where the page's own tests find the music the show follows
     if (clock_.silent() && !told_silent_) {
         told_silent_ = true;
         stop_music();  // a context that starts after all would be out of step

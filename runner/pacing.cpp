@@ -30,8 +30,11 @@ double AnimationFrames::music_when_seen(double now_ms, double seen_ms) {
     const double heard = music_.heard_ms(), dt = now_ms - last_ms_;
     const bool moving = read_ && heard != heard_ms_ && !music_.standing();
     if (moving) {
+        const double foreseen = music_ms_ + dt * pace_;
+        // A skip of the music is no pace: measured afresh from it.
+        if (std::abs(heard - foreseen) > snap_ms) pace_from_ms_ = now_ms, pace_from_heard_ms_ = heard;
         measure_pace(now_ms, heard);
-        music_ms_ = corrected(music_ms_ + dt * pace_, heard, dt, settle_ms, snap_ms);
+        music_ms_ = corrected(foreseen, heard, dt, settle_ms, snap_ms);
     } else {
         music_ms_ = heard;
         pace_from_ms_ = now_ms;  // a pace is measured only while the music moves

@@ -83,8 +83,14 @@ if "$capture" --from 1 --to 1.1 --output /proc/nowhere.mp4 2>"$work/err"; then s
 check "an unwritable output fails with status 1 ($status)" test "$status" = 1
 check "with a message" grep -q 'lightshow-capture:' "$work/err"
 check "and leaves nothing" test ! -e /proc/nowhere.mp4 -a ! -e /proc/nowhere.mp4.partial
-if "$capture" --output "$work/frames" 2>/dev/null; then status=0; else status=$?; fi
-check "an existing output is not overwritten ($status)" test "$status" = 1
+# Over the whole show, which takes minutes to render: refused before any of it (a minute at most
+# even on a loaded machine), the file left as it was.
+echo "an earlier capture" >"$work/earlier.mp4"
+cp "$work/earlier.mp4" "$work/earlier.copy"
+if timeout 60 "$capture" --output "$work/earlier.mp4" 2>/dev/null; then status=0; else status=$?; fi
+check "an existing output is refused at once with status 1 ($status)" test "$status" = 1
+check "and left as it was" cmp -s "$work/earlier.mp4" "$work/earlier.copy"
+check "with nothing beside it" test ! -e "$work/earlier.mp4.partial"
 if "$capture" --stills 171 --output "$work/late" 2>/dev/null; then status=0; else status=$?; fi
 check "a still after the show's end is refused ($status)" test "$status" = 1
 if "$capture" --frobnicate 2 --output x 2>/dev/null; then status=0; else status=$?; fi

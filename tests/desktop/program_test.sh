@@ -28,6 +28,10 @@ done
 sleep 0.5
 kill -0 "$prog_pid" 2>/dev/null || fail "a window-close request ended the show"
 
+# How long the program's threads waited for a CPU so far (the kernel's run delay, in ms): on a
+# loaded machine its start, and so its music's, is held back by that much and no more.
+waited_ms=$(cat /proc/"$prog_pid"/task/*/schedstat 2>/dev/null | awk '{ s += $2 } END { printf "%d", s / 1e6 }')
+
 xdotool windowfocus --sync "$wid"
 xdotool key Escape
 wait_exit "$prog_pid" 1
@@ -37,13 +41,15 @@ prog_pid=""
 said=$(grep -v -e 'disk i/o audio driver' -e 'Writing to file' "$work/stderr" || true)
 [[ -z $said ]] || fail "unexpected output on stderr: $said"
 
-# The audio written by the device is the decoded track, after at most a moment of device silence.
+# The audio written by the device is the decoded track, after at most a moment of device silence
+# (100 ms beyond the time the program waited for a CPU).
 oggdec -Q -R -o "$work/ref.raw" "$track"
 lead() { perl -0777 -ne '/^(\0*)/; print length($1)' "$1"; }
 out_lead=$(lead "$work/audio.raw") ref_lead=$(lead "$work/ref.raw")
 size=$(stat -c %s "$work/audio.raw")
 (( size - out_lead > 44100 )) || fail "too little audio written ($size bytes, $out_lead silent)"
-(( out_lead >= ref_lead && out_lead - ref_lead <= 17640 )) || fail "audio starts $(( (out_lead - ref_lead) / 176 )) ms late"
+(( out_lead >= ref_lead && out_lead - ref_lead <= 17640 + waited_ms * 176 )) ||
+  fail "audio starts $(( (out_lead - ref_lead) / 176 )) ms late, beyond 100 ms and the $waited_ms ms its threads waited for a CPU"
 echo "audio: $size bytes written, $out_lead silent, track $ref_lead silent" >&2
 cmp -s -n $((size - out_lead)) -i "$out_lead:$ref_lead" "$work/audio.raw" "$work/ref.raw" || fail "audio differs from the track"
 echo "1 passed, 0 failed"

@@ -4,6 +4,7 @@
 #include "draw/gl_renderer.h"
 #include "draw/offscreen_gl.h"
 #include "flashes/analyzer.h"
+#include "tests/support/suite_set_up.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,22 @@ namespace {
 class FlashLimiterTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        gl_ = std::make_unique<OffscreenGl>();
-        plain_ = std::make_unique<GlRenderer>();
-        gentle_ = std::make_unique<GlRenderer>();
-        gentle_->set_gentle(true);
+        set_up_.run([] {
+            gl_ = std::make_unique<OffscreenGl>();
+            plain_ = std::make_unique<GlRenderer>();
+            gentle_ = std::make_unique<GlRenderer>();
+            gentle_->set_gentle(true);
+        });
     }
     static void TearDownTestSuite() {
         gentle_.reset();
         plain_.reset();
         gl_.reset();
     }
-    void SetUp() override { gentle_->set_gentle(true); }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(set_up_.check());
+        gentle_->set_gentle(true);
+    }
 
     // Frame `f` of a clip, drawn by `draw`, as the gentle mode shows it and as drawn.
     std::pair<std::vector<uint8_t>, std::vector<uint8_t>> frame(int f, const std::function<void(Batch&, int)>& draw) {
@@ -42,6 +48,7 @@ protected:
 
     static inline std::unique_ptr<OffscreenGl> gl_;
     static inline std::unique_ptr<GlRenderer> plain_, gentle_;
+    static inline SuiteSetUp set_up_;
 };
 
 // The largest difference of one channel. The shown picture holds 8-bit channels, the target 16-bit

@@ -6,6 +6,7 @@
 #include "draw/offscreen_gl.h"
 
 #include "font8x16.h"
+#include "tests/support/suite_set_up.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -24,9 +25,12 @@ struct Rgb8 {
 class GlRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        gl_ = std::make_unique<OffscreenGl>();
-        renderer_ = std::make_unique<GlRenderer>();
+        set_up_.run([] {
+            gl_ = std::make_unique<OffscreenGl>();
+            renderer_ = std::make_unique<GlRenderer>();
+        });
     }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(set_up_.check()); }
     static void TearDownTestSuite() {
         renderer_.reset();
         gl_.reset();
@@ -47,6 +51,7 @@ protected:
     std::vector<uint8_t> pixels;
     static inline std::unique_ptr<OffscreenGl> gl_;
     static inline std::unique_ptr<GlRenderer> renderer_;
+    static inline SuiteSetUp set_up_;
 };
 
 // One step of RGB565 is 8 levels of red and blue and 4 of green.

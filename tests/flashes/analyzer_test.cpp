@@ -65,6 +65,12 @@ TEST(FlashAnalyzer, ClipsAndTheirVerdicts) {
          [](int f, int, int) { const auto v = uint8_t(std::min(255, f * 255 / 120)); return Rgb{v, v, v}; }, false, 0, 0.5},
         {"a single cut", [](int f, int, int) { return f < 60 ? black : white; }, false, 0.5, 0.5},
         {"saturated red and black, 4 Hz", flashing(4, red, black), true, 4, 4, 4, 4},
+        // The thresholds: grey 90 is 0.1022 in relative luminance, grey 89 0.0999; red with green
+        // and blue at 99 is 80.03 % of its linear light, at 100 79.69 %.
+        {"grey 90 and black, 10 Hz: just over the change of 0.1", flashing(10, Rgb{90, 90, 90}, black), true, 10, 10},
+        {"grey 89 and black, 10 Hz: just under it", flashing(10, Rgb{89, 89, 89}, black), false, 0, 0},
+        {"a red just saturated and black, 4 Hz", flashing(4, Rgb{255, 99, 99}, black), true, 4, 4, 4, 4},
+        {"a red just short of saturated and black, 4 Hz: no red flash", flashing(4, Rgb{255, 100, 100}, black), true, 4, 4, 0, 0},
         {"a light grey on white, 10 Hz: the darker state is too light", flashing(10, Rgb{235, 235, 235}, white), false, 0, 0},
         {"a dim grey on black, 10 Hz: too small a change", flashing(10, Rgb{60, 60, 60}, black), false, 0, 0},
         {"stripes 8 pixels wide sliding by 4 a frame",

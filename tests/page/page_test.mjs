@@ -45,12 +45,13 @@ async function play(tab, hash, selector = "#play") {
   await tab.waitFor(() => document.body.className.startsWith("playing"), 15000, "playing");
 }
 
-// The music the page heard, in ms of the track: from the AudioContext's own time while its music
-// plays, else (no sound here) from the clock the show follows, run on since it was read.
+// The music the page heard, in ms of the track: from the AudioContext's own time, less the output
+// latency the page last read (Firefox may hang when asked it at the wrong moment), while its music
+// plays; else (no sound here) from the clock the show follows, run on since it was read.
 const heardInPage = `() => {
   const m = Module.music, c = Module.audioContext;
   if (!m.playing || c.state !== "running") return m.heardMs + (performance.now() - m.heardAt);
-  return m.fromFrame / m.rate * 1000 + (c.currentTime - (c.outputLatency || c.baseLatency || 0) - m.startedAt) * 1000;
+  return m.fromFrame / m.rate * 1000 + (c.currentTime - m.startedAt) * 1000 - m.latencyMs;
 }`;
 
 // Records every animation frame until the music is `untilMs` into the track (15 s at most): when

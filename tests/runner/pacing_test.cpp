@@ -69,8 +69,9 @@ struct Lags {
 
 // A whole show played: it ended by itself, every pass ran once and in order, frames came on
 // screen in rising order up to the last pass. Returns how far behind its place in the music each
-// frame came on screen, the music's true position at a moment given by `truth_ms`. The last frame
-// is left out where it is shown when its time has come, however late: it has no successor.
+// frame came on screen, the music's true position at a moment given by `truth_ms` (NaN where a
+// frame is not to be judged). The last frame is left out where it is shown when its time has come,
+// however late: it has no successor.
 template <class Result, class Truth>
 Lags whole_show(const Result& ending, const PassCanvas& canvas, const std::vector<Present>& presents, Truth truth_ms,
                 bool last_counts) {
@@ -88,6 +89,7 @@ Lags whole_show(const Result& ending, const PassCanvas& canvas, const std::vecto
         previous = p.frame;
         if (p.frame == last_frame && !last_counts) continue;
         const double lag = truth_ms(p.on_screen_ms) - due_ms(p.frame);
+        if (std::isnan(lag)) continue;
         lags.earliest = std::min(lags.earliest, lag);
         lags.latest = std::max(lags.latest, lag);
     }
@@ -249,6 +251,7 @@ struct BrowserCase {
     double runs_after_ms = 30;   // from the click until the context runs; < 0: never
     double suspended_at_s = -1;  // the context is suspended for 5 s from then
     double early_ms = 0;         // how far a frame may come before its time beyond the clock's jitter
+    double skips_ms = 0;         // the context's time jumps ahead by this much at 50 s
 };
 
 struct BrowserViewing {
@@ -269,6 +272,8 @@ struct BrowserViewing {
         audio.runs_after_ms = c.runs_after_ms;
         audio.suspended_at_ms = c.suspended_at_s * 1000;
         audio.suspended_for_ms = 5000;
+        audio.skips_at_ms = c.skips_ms > 0 ? 50000 : -1;
+        audio.skips_by_ms = c.skips_ms;
         browser.now = audio.clicked_ms;  // the click: the first frame, then the music
         audio.click();
         refresh_step(runner, browser, 0);
@@ -303,13 +308,22 @@ TEST(Pacing, ABrowsersAnimationFramesShowEachFrameOnTheMusic) {
         {"a stamp 200 ms ahead one second in ten", 60, 3, -1, StampFault::jumps},
         {"a context that never runs: silent", 60, 0, -1, StampFault::none, 1, -1},
         {"a context suspended for 5 s at 60 s", 60, 3, -1, StampFault::none, 1, 30, 60},
+        // An output that skips ahead is no jitter: the picture goes with it at once.
+        {"the context's time 100 ms ahead at 50 s", 60, 9, -1, StampFault::none, 1, 30, -1, 0, 100},
+        {"the context's time 250 ms ahead at 50 s", 60, 18, -1, StampFault::none, 1, 30, -1, 0, 250},
+        {"the context's time 400 ms ahead at 50 s", 60, 27, -1, StampFault::none, 1, 30, -1, 0, 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BrowserViewing v(c);
         const Browser& b = v.browser;
         const double jitter = std::max(b.audio.jitter_ms, SimWebAudio::quantum_ms);
-        const auto [earliest, latest] = whole_show(v.ending, v.canvas, b.seen, [&](double at) { return b.truth_ms(at); }, true);
+        // The frames already on their way when the music skips come too late by the skip.
+        const double skipped_at = b.audio.clicked_ms + b.audio.runs_after_ms + b.audio.skips_at_ms;
+        const auto judged = [&](double at) {
+            return c.skips_ms > 0 && at >= skipped_at && at < skipped_at + 2 * b.period() ? NAN : b.truth_ms(at);
+        };
+        const auto [earliest, latest] = whole_show(v.ending, v.canvas, b.seen, judged, true);
         // A frame is chosen for the music at the next refresh, read with the clock's jitter.
         EXPECT_GE(earliest, -jitter - c.early_ms - 0.01) << "a frame on screen before its time";
         EXPECT_LT(latest, frame_ms + hold_ms + jitter) << "a frame more than one frame late";

@@ -1,6 +1,7 @@
 // A simulated browser's Web Audio feeding a BrowserClock, with the faults browsers have shown:
 // an output timestamp whose page time runs at twice the rate, one that stands still, one that
-// reads zero, one that jumps; a context that never runs, or is suspended for a while.
+// reads zero, one that jumps; a context that never runs, or is suspended for a while, or whose
+// output skips ahead.
 //
 // The context renders in quanta of 128 frames at 48 kHz; its currentTime runs `latency_ms` ahead
 // of what the listener hears; a stamp is taken at the last quantum and jitters by `jitter_ms`.
@@ -26,6 +27,7 @@ struct SimWebAudio {
     double latency_ms = 20;
     double jitter_ms = 3;
     double suspended_at_ms = -1, suspended_for_ms = 0;  // in ms the context has run, and page ms
+    double skips_at_ms = -1, skips_by_ms = 0;            // in ms the context has run: its time jumps ahead
     double from_ms = 0;
     BrowserClock clock;
     uint32_t reads = 0;
@@ -37,6 +39,7 @@ struct SimWebAudio {
         if (runs_after_ms < 0) return 0;
         double run = std::max(0.0, t - clicked_ms - runs_after_ms);
         if (suspended_at_ms >= 0 && run > suspended_at_ms) run = std::max(suspended_at_ms, run - suspended_for_ms);
+        if (skips_at_ms >= 0 && run > skips_at_ms) run += skips_by_ms;
         return run;
     }
     bool running(double t) const {

@@ -1,7 +1,7 @@
 // Writes a file's bytes to stdout as text that an HTML page, read as windows-1252, carries
 // unchanged inside a <script type="text/plain"> element: one character per byte, except the four
 // the page's parser would not pass through as they are (NUL, CR, '<' and the escape '=' itself),
-// each written as '=' and the byte plus 64. The page's take_track (page/page.cpp) reads it back.
+// each written as '=' and the byte plus 64. The page's trackBytes (page/page.html) reads it back.
 // Usage: page_bytes FILE
 #include "tools/file_bytes.h"
 
