@@ -29,16 +29,17 @@ std::optional<Ending> AnimationFrames::step(double now_ms) {
 double AnimationFrames::music_when_seen(double now_ms, double seen_ms) {
     const double heard = music_.heard_ms(), dt = now_ms - last_ms_;
     const bool moving = read_ && heard != heard_ms_ && !music_.standing();
+    const double foreseen = music_ms_ + dt * pace_;
+    // A pace is measured only while the music moves on evenly: afresh after a stop or a skip.
+    if (!moving || std::abs(heard - foreseen) > snap_ms) {
+        pace_from_ms_ = now_ms;
+        pace_from_heard_ms_ = heard;
+    }
     if (moving) {
-        const double foreseen = music_ms_ + dt * pace_;
-        // A skip of the music is no pace: measured afresh from it.
-        if (std::abs(heard - foreseen) > snap_ms) pace_from_ms_ = now_ms, pace_from_heard_ms_ = heard;
         measure_pace(now_ms, heard);
         music_ms_ = corrected(foreseen, heard, dt, settle_ms, snap_ms);
     } else {
         music_ms_ = heard;
-        pace_from_ms_ = now_ms;  // a pace is measured only while the music moves
-        pace_from_heard_ms_ = heard;
     }
     read_ = true;
     last_ms_ = now_ms;
