@@ -4,8 +4,8 @@
 
 #include <emscripten/emscripten.h>
 
-EM_JS(void, make_music, (int channels, int rate), {
-    const music = {channels: channels, rate: rate, stretches: [], sources: [], startedAt: 0, fromFrame: 0, playing: false};
+EM_JS(void, make_music, (int rate), {
+    const music = {rate: rate, stretches: [], sources: [], startedAt: 0, fromFrame: 0, playing: false};
     // A stretch starts where its first frame falls after the start; one that began before the
     // start plays from there, one that comes late from where the music stands now.
     music.schedule = stretch => {
@@ -90,7 +90,7 @@ EM_JS(void, note_heard, (double ms, double latency_ms), {
 
 namespace lightshow {
 
-void WebAudio::open(const Sound& sound) { make_music(sound.channels, static_cast<int>(sound.rate)); }
+void WebAudio::open(const Sound& sound) { make_music(static_cast<int>(sound.rate)); }
 
 void WebAudio::add(const Sound& sound, size_t first_frame, size_t last_frame) {
     add_stretch(sound.pcm.data(), sound.channels, static_cast<int>(first_frame), static_cast<int>(last_frame - first_frame));

@@ -43,6 +43,12 @@ struct Page {
         handed = decoded;
     }
 
+    // Decodes the track up to `seconds` into it (or its end) and hands it all to the music.
+    void decode_to(double seconds) {
+        while (decoded_frames() < frames_of(seconds) && decode_more()) {}
+        hand_over();
+    }
+
     // Decodes the next slice of the track, handing a stretch to the music once it is long enough;
     // false once all is there.
     bool decode_more() {
@@ -56,8 +62,7 @@ struct Page {
     // the rest following as it is decoded.
     void start(double from_s, double wall_clock_ms, bool gently) {
         // A viewing from a later moment (lightshow.html#t=61) waits for its first second.
-        while (decoded_frames() < frames_of(from_s + 1) && decode_more()) {}
-        hand_over();
+        decode_to(from_s + 1);
         display->escape_hits();  // presses before the start do not count
         display->set_gentle(gently);
         viewing = std::make_unique<Viewing>(*display, audio, static_cast<uint64_t>(wall_clock_ms));
@@ -101,8 +106,7 @@ void open_web_page() {
         // The first seconds of the track now, the rest while the viewer chooses and watches.
         page.track = std::make_unique<StretchDecoder>(track_bytes(page_track()));
         page.audio.open(page.track->sound());
-        while (page.decoded_frames() < page.frames_of(2) && page.decode_more()) {}
-        page.hand_over();
+        page.decode_to(2);
     } catch (const std::exception& e) {
         return says_failed(e);
     }
