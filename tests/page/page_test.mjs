@@ -188,6 +188,10 @@ async function walk(browser, { sound, reducedMotion }) {
   await tab.waitFor(() => document.body.className.startsWith("playing"), 15000, "playing gently");
   const mode = await tab.evaluate(() => document.body.dataset.mode);
   check("Enter plays it gently", mode === "gently", mode);
+  // Escape once the viewing has settled: WebKit drops an Escape made while it is still entering
+  // full screen (noted on the issue).
+  const begun = await tab.evaluate(() => Module.music.heardMs);
+  await until(async () => await tab.evaluate(() => Module.music.heardMs) > begun + 1000, 20000, "the gentle show plays on a second");
   await tab.press("Escape");
   await tab.waitFor(() => document.body.className === "choosing", 5000, "the end after Escape");
 
