@@ -43,10 +43,13 @@ EM_JS(void, add_stretch, (const int16_t* pcm, int channels, int first, int frame
     if (music.playing) music.schedule(stretch);
 });
 
-// Returns the context's time, in ms, at which the music starts.
+// Returns the context's time, in ms, at which the music starts: a moment ahead, as the time a
+// task reads may be that long behind the context's own (Firefox updates it every few tens of ms),
+// and music set to start at a time already past would start late.
 EM_JS(double, start_music, (double from_s), {
-    const music = Module.music;
-    music.startedAt = Module.audioContext.currentTime;
+    const music = Module.music, lead = 0.05;
+    music.startedAt = Module.audioContext.currentTime + lead;
+    music.startedAtPageMs = performance.now();  // for the page's tests: when that was read
     music.ranFrom = music.outputLatency = undefined;
     music.fromFrame = Math.round(from_s * music.rate);
     music.playing = true;
@@ -66,16 +69,18 @@ EM_JS(void, stop_music, (), {
 });
 
 // What the context says of its output now: the page's clock, whether it runs, its time, its
-// latency and its output timestamp, into `out` in that order. Firefox (ESR 153, PulseAudio) has
-// been seen to hang the page for good when asked its output's latency or timestamp, most often
-// while its output starts, which it does again for each viewing: the latency is asked once a
-// viewing, when the context has run a second of it, and the timestamp only where the context
-// offers no latency (its stamp then takes the latency into account: WebKit's).
+// latency and its output timestamp, into `out` in that order. The latency is asked once a viewing,
+// when the context has run a second of it, and the timestamp only where the context offers no
+// latency (its stamp then takes the latency into account: WebKit's). Firefox (ESR 153, PulseAudio)
+// has been seen to hang the page for good when asked either, in about one viewing in fifteen and
+// most often while its output starts: there neither is asked, and the picture leads the sound by
+// the output's latency, a few tens of ms.
 EM_JS(void, read_audio, (double* out), {
     const context = Module.audioContext, music = Module.music, running = context.state === "running";
+    const asks = navigator.userAgent.indexOf("Firefox/") < 0;
     if (running && music.ranFrom === undefined) music.ranFrom = context.currentTime;
     if (running && music.outputLatency === undefined && context.currentTime - music.ranFrom >= 1)
-        music.outputLatency = "outputLatency" in context ? context.outputLatency : null;
+        music.outputLatency = !asks ? 0 : "outputLatency" in context ? context.outputLatency : null;
     const latency = music.outputLatency || context.baseLatency || 0;
     const stamp = music.outputLatency === null && context.getOutputTimestamp ? context.getOutputTimestamp() : null;
     HEAPF64.set([performance.now(), running ? 1 : 0, context.currentTime * 1000, latency * 1000, stamp ? 1 : 0,

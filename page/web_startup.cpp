@@ -16,11 +16,21 @@ namespace lightshow {
 
 namespace {
 
+// Tells the page why the show cannot play.
+void says_failed(const std::exception& e) {
+    const bool sound = dynamic_cast<const SoundError*>(&e) != nullptr;
+    page_says("failed", sound ? std::string("the soundtrack does not decode: ") + e.what() : e.what());
+}
+
 // One viewing: a fresh show, from the click that starts it to its end.
 struct Viewing {
-    Viewing(Screen& screen, MusicClock& music, uint64_t seed) : runner(seed), frames(runner, screen, music) {}
+    Viewing(Screen& screen, MusicClock& music, uint64_t seed, double from_s, bool gently)
+        : runner(seed), frames(runner, screen, music), from_s(from_s), gently(gently) {}
     ShowRunner runner;
     AnimationFrames frames;
+    double from_s;         // where the music starts, in the track
+    bool gently;
+    bool started = false;  // the music plays and the animation frames show the show
 };
 
 struct Page {
@@ -29,9 +39,12 @@ struct Page {
     std::unique_ptr<StretchDecoder> track;
     size_t handed = 0;  // frames of the track handed to the music
     std::unique_ptr<Viewing> viewing;
+    bool stepping = false;      // the work between animation frames goes on
+    bool said_decoded = false;  // the page was told that the whole track is there
 
     static constexpr double slice_s = 0.25;   // decoded at a time: a few ms, between two animation frames
     static constexpr double stretch_s = 4;    // handed to the music at a time
+    static constexpr long frames_at_a_time = 60;  // of a show brought to a later moment: a few ms
 
     size_t decoded_frames() const { return track->decoded() / size_t(track->sound().channels); }
     size_t frames_of(double seconds) const { return size_t(seconds * double(track->sound().rate)); }
@@ -58,18 +71,61 @@ struct Page {
         return !track->done();
     }
 
-    // The music from `from_s` seconds, the show where it stands then: at once with what is decoded,
-    // the rest following as it is decoded.
-    void start(double from_s, double wall_clock_ms, bool gently) {
-        // A viewing from a later moment (lightshow.html#t=61) waits for its first second.
-        decode_to(from_s + 1);
+    // The viewer's choice: the music from `from_s` seconds, the show where it stands then. From the
+    // start it plays at once with what is decoded, the rest following as it is decoded. A viewing
+    // from a later moment (lightshow.html#t=61) is made ready between animation frames first: its
+    // first second decoded, its show brought there a second at a time. Done in the click's own
+    // handler, that would hold the page for seconds, after which Firefox still gives the
+    // AudioContext's time from before them, and music set to start then would start late.
+    void choose(double from_s, double wall_clock_ms, bool gently) {
         display->escape_hits();  // presses before the start do not count
         display->set_gentle(gently);
-        viewing = std::make_unique<Viewing>(*display, audio, static_cast<uint64_t>(wall_clock_ms));
-        refresh_step(viewing->runner, *display, from_s * 1000);
-        audio.start(from_s);
+        viewing = std::make_unique<Viewing>(*display, audio, static_cast<uint64_t>(wall_clock_ms), from_s, gently);
+        if (!make_ready()) keep_stepping();
+    }
+
+    // One step towards the chosen viewing; true once it has started.
+    bool make_ready() {
+        Viewing& v = *viewing;
+        if (decoded_frames() < frames_of(v.from_s + 1) && !track->done()) return false;
+        const long due = frame_to_show(v.from_s * 1000, v.runner.frame());
+        if (due - v.runner.frame() > frames_at_a_time) {
+            v.runner.compose(v.runner.frame() + frames_at_a_time);
+            return false;
+        }
+        hand_over();
+        refresh_step(v.runner, *display, v.from_s * 1000);
+        audio.start(v.from_s);
+        v.started = true;
         each_animation_frame([this](double now_ms) { return frame(now_ms); });
-        page_says("started", gently ? "gently" : "as drawn");
+        page_says("started", v.gently ? "gently" : "as drawn");
+        return true;
+    }
+
+    // The work between animation frames: the track decoded, a chosen viewing made ready. False
+    // once there is none left.
+    bool step() {
+        const bool decoding = decode_more();
+        if (!decoding && track->done() && !said_decoded) {
+            said_decoded = true;
+            page_says("decoded");
+        }
+        const bool readying = viewing && !viewing->started && !make_ready();
+        return decoding || readying;
+    }
+
+    void keep_stepping() {
+        if (stepping) return;
+        stepping = true;
+        step_by_step([this] {
+            try {
+                stepping = step();
+            } catch (const std::exception& e) {
+                says_failed(e);
+                stepping = false;
+            }
+            return stepping;
+        });
     }
 
     bool frame(double now_ms) {
@@ -90,12 +146,6 @@ struct Page {
     }
 };
 
-// Tells the page why the show cannot play.
-void says_failed(const std::exception& e) {
-    const bool sound = dynamic_cast<const SoundError*>(&e) != nullptr;
-    page_says("failed", sound ? std::string("the soundtrack does not decode: ") + e.what() : e.what());
-}
-
 }  // namespace
 
 void open_web_page() {
@@ -112,22 +162,13 @@ void open_web_page() {
     }
     on_page_start([](double from_s, double wall_clock_ms, bool gently) {
         try {
-            page.start(from_s, wall_clock_ms, gently);
+            page.choose(from_s, wall_clock_ms, gently);
         } catch (const std::exception& e) {
             says_failed(e);
         }
     });
     page_says("ready");
-    step_by_step([] {
-        try {
-            if (page.decode_more()) return true;
-            page_says("decoded");
-            return false;
-        } catch (const std::exception& e) {
-            says_failed(e);
-            return false;
-        }
-    });
+    page.keep_stepping();
 }
 
 }  // namespace lightshow

@@ -17,14 +17,20 @@ black() { read -r _ max < <(area "$1" "$2"); [[ $max == 0 ]]; }
 for wm in none openbox; do
   for size in 1024x768 1600x900 1920x1080 2048x1536; do
     W=${size%x*} H=${size#*x}
+    # The picture's area: the largest 4:3 area, centred.
+    read -r pw ph px py < <(awk -v W="$W" -v H="$H" 'BEGIN {
+      s = W / 1024 < H / 768 ? W / 1024 : H / 768; w = int(1024 * s + 0.5); h = int(768 * s + 0.5)
+      print w, h, int((W - w) / 2), int((H - h) / 2) }')
+    edges=("8x${ph}+${px}+${py}" "8x${ph}+$((px + pw - 8))+${py}" "${pw}x4+${px}+${py}" "${pw}x4+${px}+$((py + ph - 4))")
+    picture_up() { local strip; for strip in "${edges[@]}"; do bright "$1" "$strip" || return 1; done; }
+
     start_xvfb "$size"
     [[ $wm == openbox ]] && start_openbox
     SDL_AUDIODRIVER=dummy "$prog" 2>"$work/stderr" &
     prog_pid=$!
     wid=$(wait_for_window)
-    sleep 1
     shot="$work/$wm-$size.png"
-    import -window root "$shot"
+    shoot_until "$shot" picture_up
     # A window manager keeps it full screen (above panels and docks), not merely as large.
     [[ $wm == openbox ]] && check "$size, openbox: the window manager holds it full screen" \
       grep -q _NET_WM_STATE_FULLSCREEN <(xprop -id "$wid" _NET_WM_STATE)
@@ -32,12 +38,8 @@ for wm in none openbox; do
     stop_openbox
     kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
 
-    # The picture's area: the largest 4:3 area, centred.
-    read -r pw ph px py < <(awk -v W="$W" -v H="$H" 'BEGIN {
-      s = W / 1024 < H / 768 ? W / 1024 : H / 768; w = int(1024 * s + 0.5); h = int(768 * s + 0.5)
-      print w, h, int((W - w) / 2), int((H - h) / 2) }')
     what="$size, $wm"
-    for strip in "8x${ph}+${px}+${py}" "8x${ph}+$((px + pw - 8))+${py}" "${pw}x4+${px}+${py}" "${pw}x4+${px}+$((py + ph - 4))"; do
+    for strip in "${edges[@]}"; do
       check "$what: the picture reaches $strip" bright "$shot" "$strip"
     done
     if (( px > 0 )); then

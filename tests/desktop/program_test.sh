@@ -9,16 +9,20 @@ start_xvfb 1600x900
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$prog" 2>"$work/stderr" &
 prog_pid=$!
 wid=$(wait_for_window)
-sleep 1
 
-import -window root "$work/shot.png"
 # The 1024x768 picture scaled to 1200x900, with black bars 200 pixels wide on both sides. The
-# opening's grey lines are already travelling in, so the picture's edges are judged as bright
+# opening's grey lines may already be travelling in, so the picture's edges are judged as bright
 # strips, not single white pixels.
-for strip in 8x900+200+0 8x900+1392+0 1200x4+200+0 1200x4+200+896; do
-  read -r mean _ < <(area "$work/shot.png" "$strip")
-  awk -v m="$mean" 'BEGIN { exit !(m > 0.7) }' || fail "the picture does not reach $strip (brightness $mean)"
-done
+edges=(8x900+200+0 8x900+1392+0 1200x4+200+0 1200x4+200+896)
+bright_edges() {
+  local strip mean
+  for strip in "${edges[@]}"; do
+    read -r mean _ < <(area "$1" "$strip")
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.7) }' || { echo "$strip $mean"; return 1; }
+  done
+}
+shoot_until "$work/shot.png" bright_edges
+dim=$(bright_edges "$work/shot.png") || fail "the picture does not reach ${dim% *} (brightness ${dim#* })"
 for strip in 8x900+192+0 8x900+1400+0; do
   read -r _ max < <(area "$work/shot.png" "$strip")
   [[ $max == 0 ]] || fail "the bar at $strip is not black (brightest $max)"
@@ -28,9 +32,9 @@ done
 sleep 0.5
 kill -0 "$prog_pid" 2>/dev/null || fail "a window-close request ended the show"
 
-# How long the program's threads waited for a CPU so far (the kernel's run delay, in ms): on a
-# loaded machine its start, and so its music's, is held back by that much and no more.
-waited_ms=$(cat /proc/"$prog_pid"/task/*/schedstat 2>/dev/null | awk '{ s += $2 } END { printf "%d", s / 1e6 }')
+# How long the program's threads waited for a CPU so far: on a loaded machine its start, and so
+# its music's, is held back by that much and no more.
+waited_ms=$(run_delay_ms "$prog_pid")
 
 xdotool windowfocus --sync "$wid"
 xdotool key Escape

@@ -3,11 +3,12 @@
 // through its WebKitWebDriver and selenium-webdriver. Each gives a Tab with the few things the
 // page's tests do: open the page, run a function in it, wait for a condition, click, tap, press a
 // key, take a screenshot, and list the page's own errors. Also: a private PulseAudio server with a
-// null sink, and a look at the colours of a screenshot (ImageMagick).
+// null sink, a look at the colours of a screenshot (ImageMagick), and the time a browser's
+// processes waited for a CPU.
 import puppeteer from "puppeteer-core";
 import { Builder, By, Key } from "selenium-webdriver";
 import { execFileSync, spawn } from "node:child_process";
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync, existsSync } from "node:fs";
+import { mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -40,7 +41,11 @@ class PuppeteerTab {
     await this.page.goto("about:blank");
     await this.page.goto(url);
   }
-  evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
+  // A browser that stops answering is named with the test's line that asked it.
+  async evaluate(fn, ...args) {
+    const caller = new Error().stack.split("\n").find(line => line.includes("page_test.mjs")) || "";
+    try { return await this.page.evaluate(fn, ...args); } catch (e) { throw new Error(`${e.message} (asked ${caller.trim()})`); }
+  }
   async waitFor(fn, ms, what, ...args) {
     await this.page.waitForFunction(fn, { timeout: ms, polling: 50 }, ...args).catch(e => { throw new Error(`${what}: ${e.message}`); });
   }
@@ -66,6 +71,27 @@ async function puppeteerTab(browser, url, { viewport, emulate, beforeLoad } = {}
   return new PuppeteerTab(page, requests);
 }
 
+// How long the threads of process `root` and of all its descendants have waited for a CPU so far
+// (the kernel's run delay), in ms: a timed bound on a loaded machine is judged beyond it.
+export function runDelayMs(root) {
+  const read = path => { try { return readFileSync(path, "utf8"); } catch { return ""; } };
+  const children = new Map();
+  for (const pid of readdirSync("/proc").filter(name => /^\d+$/.test(name))) {
+    const stat = read(`/proc/${pid}/stat`);
+    const parent = stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1];  // after the name: state, parent
+    if (parent) children.set(parent, [...children.get(parent) || [], pid]);
+  }
+  let ns = 0;
+  for (const todo = [String(root)]; todo.length;) {
+    const pid = todo.pop();
+    todo.push(...children.get(pid) || []);
+    let tasks = [];
+    try { tasks = readdirSync(`/proc/${pid}/task`); } catch {}
+    for (const task of tasks) ns += Number(read(`/proc/${pid}/task/${task}/schedstat`).split(" ")[1] || 0);
+  }
+  return ns / 1e6;
+}
+
 // Chromium: headless, SwiftShader's WebGL 2, sound allowed to start. `tab(url, options)`:
 // { viewport, emulate (a device: viewport, user agent, touch), reducedMotion, beforeLoad }.
 export async function chromium() {
@@ -82,6 +108,7 @@ export async function chromium() {
       if (options.reducedMotion) await tab.page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
       return tab;
     },
+    pid: browser.process().pid,
     close: () => browser.close(),
   };
 }
@@ -114,6 +141,7 @@ export async function firefox({ pulse = null, reducedMotion = false } = {}) {
   });
   return {
     tab: (url, options = {}) => puppeteerTab(browser, url, options),
+    pid: browser.process().pid,
     async close() {
       await browser.close();
       rmSync(profile, { recursive: true, force: true });
@@ -175,6 +203,7 @@ export async function webkit({ reducedMotion = false } = {}) {
   const tab = new WebDriverTab(driver);
   return {
     tab: async () => tab,
+    pid: driverProcess.pid,  // the MiniBrowser it starts is its child
     async close() {
       await driver.quit().catch(() => {});
       driverProcess.kill();

@@ -2,7 +2,7 @@
 // sound server and without one, WebKitGTK's MiniBrowser; then, in Chromium, a phone and a lost
 // GL context. Firefox and WebKit need an X display ($DISPLAY).
 // Usage: node page_test.mjs PAGE.html SCREENSHOT_FOLDER [ENGINE...]
-import { chromium, colours, dominant, firefox, inPicture, pngSize, pulseAudio, until, webkit } from "./browser.mjs";
+import { chromium, colours, dominant, firefox, inPicture, pngSize, pulseAudio, runDelayMs, until, webkit } from "./browser.mjs";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -55,33 +55,47 @@ const heardInPage = `() => {
 }`;
 
 // Records every animation frame until the music is `untilMs` into the track (15 s at most): when
-// it is seen and the music then, and the colours of two pixels of the picture right after the show
-// drew it.
-function record(tab, untilMs, x, y) {
-  return tab.evaluate(new Function("untilMs", "x", "y", `const heard = ${heardInPage};` + `
+// it is seen, the music then, and the greys of the picture at `points` right after the show drew
+// it. A landmark is told by several points at once: one pixel alone has been caught dark where a
+// line passed by, or in a buffer the browser handed over between two frames of the show.
+function record(tab, untilMs, points) {
+  return tab.evaluate(new Function("untilMs", "points", `const heard = ${heardInPage};` + `
     return new Promise(done => {
       const canvas = document.getElementById("show"), gl = canvas.getContext("webgl2");
-      const px = new Uint8Array(4), bg = new Uint8Array(4), frames = [];
+      const px = new Uint8Array(4), frames = [];
       // The picture pixel (px, py) in the drawing buffer: its largest 4:3 area, centred.
       const at = (px_, py_) => {
         const w = gl.drawingBufferWidth, h = gl.drawingBufferHeight, s = Math.min(w / 1024, h / 768);
         return [Math.floor((w - 1024 * s) / 2 + (px_ + 0.5) * s), Math.floor(h - ((h - 768 * s) / 2 + (py_ + 0.5) * s))];
       };
+      const grey = ([x, y]) => (gl.readPixels(...at(x, y), 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px), px[0]);
       let last = 0;
       const start = performance.now();
       const step = now => {
-        gl.readPixels(...at(x, y), 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
-        gl.readPixels(...at(1000, 700), 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, bg);
+        const greys = points.map(grey);
         const period = last ? Math.min(now - last, 50) : 1000 / 60;
-        frames.push({ spacing: last ? now - last : 0, at: performance.now(), heard: heard(), seen: now + period, grey: px[0], background: bg[0] });
+        frames.push({ spacing: last ? now - last : 0, at: performance.now(), heard: heard(), seen: now + period, greys });
         last = now;
         if (heard() < untilMs && performance.now() - start < 15000) requestAnimationFrame(step); else done(frames);
       };
       requestAnimationFrame(step);
-    });`), untilMs, x, y);
+    });`), untilMs, points);
 }
 
 const median = xs => [...xs].sort((a, b) => a - b)[xs.length >> 1];
+
+// How the running AudioContext's time moves, as a page sees it: the median step between the
+// different values it gives when asked every millisecond or so for a quarter of a second.
+const contextStep = tab => tab.evaluate(() => new Promise(done => {
+  const c = Module.audioContext, seen = [c.currentTime], start = performance.now();
+  const look = () => {
+    if (c.currentTime !== seen[seen.length - 1]) seen.push(c.currentTime);
+    if (performance.now() - start < 250) return setTimeout(look, 1);
+    const steps = seen.slice(1).map((t, i) => (t - seen[i]) * 1000).sort((a, b) => a - b);
+    done(steps.length ? steps[steps.length >> 1] : 250);
+  };
+  look();
+}));
 
 // The music at page time `t`, from a straight line through the frames' readings of the music once
 // it runs: a context's own time moves in steps of its audio blocks (tens of ms in Firefox).
@@ -106,13 +120,17 @@ async function walk(browser, { sound, reducedMotion }) {
         await tab.evaluate(() => { const w = document.getElementById("warning"); return w.offsetHeight > 0 && w.textContent === "This show contains flashing lights."; }));
   const first = await tab.evaluate(() => document.activeElement.id);
   check(`"${reducedMotion ? "play gently" : "play"}" is the first choice`, first === (reducedMotion ? "play-gently" : "play"), first);
+  const waitedBefore = runDelayMs(browser.pid);
   await tab.click("#play");
   await tab.waitFor(() => document.body.className.startsWith("playing"), 15000, "playing");
   let at = await marks(tab);
   // Drawn in the click's own handler, with no wait for the rest of the track (the goal, 100 ms, is
-  // a figure of the engine and the machine, reported; a wait for decoding took 2 s).
+  // a figure of the engine and the machine, reported; a wait for decoding took 2 s), beyond the
+  // time the browser's threads waited for a CPU meanwhile.
+  const waited = runDelayMs(browser.pid) - waitedBefore;
   figures.firstFrameMs = at.started - at.click;
-  check("the first frame drawn in the click's handler, without waiting for the track", figures.firstFrameMs <= 500, `${figures.firstFrameMs.toFixed(1)} ms`);
+  check("the first frame drawn in the click's handler, without waiting for the track", figures.firstFrameMs <= 500 + waited,
+        `${figures.firstFrameMs.toFixed(1)} ms, ${waited.toFixed(0)} ms of the browser's waiting for a CPU`);
   await sleep(150);
   const white = await shot(tab, "opening");
   check("white after the click", dominant(white, inPicture(white, 480, 352, 64, 64)) === "255,255,255", dominant(white, inPicture(white, 480, 352, 64, 64)));
@@ -139,21 +157,33 @@ async function walk(browser, { sound, reducedMotion }) {
   await tab.waitFor(() => document.body.className === "choosing", 5000, "the end after Escape");
 
   // The picture on the music: the first dark phase begins with frame 2169, the credits with frame 9913.
-  for (const [name, hash, due, x, y, shows] of [["first dark phase", "#t=34.5", 2169, 10, 10, f => f.grey >= 4 && f.grey < 20],
-                                                ["credits", "#t=163.5", 9913, 308, 320, f => f.grey < 64 && f.background === 255]]) {
+  // The dark phase is dark grey across the picture's top; the credits' first letter is dark on white.
+  const darkGrey = g => g >= 4 && g < 20;
+  for (const [name, hash, due, points, shows] of [["first dark phase", "#t=34.5", 2169, [[10, 10], [500, 10], [1010, 10]], g => g.every(darkGrey)],
+                                                  ["credits", "#t=163.5", 9913, [[308, 320], [1000, 700]], ([letter, page]) => letter < 64 && page === 255]]) {
     await play(tab, hash);
-    const frames = await record(tab, due * 1000 / 60 + 500, x, y);
+    const step = sound ? await contextStep(tab) : 0;
+    // The page brought the show to that moment first: its music still starts when the page set it
+    // to, not at a time already past (the context's time as it runs on, beside the page's clock, tells).
+    if (sound) {
+      const late = await tab.evaluate(() => { const m = Module.music; return (Module.audioContext.currentTime - m.startedAt) * 1000 - (performance.now() - m.startedAtPageMs); });
+      check(`from ${hash}, the music starts when the page set it to`, late <= 10, `${late.toFixed(0)} ms late`);
+      figures[`music late from ${hash}`] = late;
+    }
+    const frames = await record(tab, due * 1000 / 60 + 500, points);
     await tab.press("Escape");
     await tab.waitFor(() => document.body.className === "choosing", 5000, "the end after Escape");
-    const i = frames.findIndex(shows);
+    const i = frames.findIndex(f => shows(f.greys));
     if (!check(`the ${name} is on screen`, i > 0)) continue;
     const lag = musicAt(frames.slice(i - 10 > 0 ? i - 10 : 0), frames[i].seen) - due * 1000 / 60;
     const spacing = median(frames.slice(1).map(f => f.spacing));
-    figures[name] = `${lag.toFixed(1)} ms (frames ${spacing.toFixed(1)} ms apart)`;
+    figures[name] = `${lag.toFixed(1)} ms (frames ${spacing.toFixed(1)} ms apart, the context's time in steps of ${step.toFixed(1)} ms)`;
     // Seen at its place in the music, as far as a browser lets it be seen: the music is read from
-    // the context's time, which moves in its audio blocks, and when a frame drawn reaches the screen
-    // (one refresh later, or two through some compositors) is the engine's own.
-    check(`the ${name} follows the music`, lag >= -20 && lag <= 3 * Math.max(spacing, 1000 / 60) + 20, figures[name]);
+    // the context's time, which moves in steps (a render quantum in Chromium, tens of ms in
+    // Firefox) and so lags the music by up to a step, in the show as in this reading; and when a
+    // frame drawn reaches the screen (one refresh later, or two through some compositors) is the
+    // engine's own.
+    check(`the ${name} follows the music`, lag >= -20 - step && lag <= 3 * Math.max(spacing, 1000 / 60) + 20 + step, figures[name]);
   }
 
   // A moment in the address: the first dark phase, grey 10 in its 16-bit form.
@@ -325,5 +355,6 @@ for (const [name, run] of engines) {
     check("the walk completes", false, e.stack || String(e));
   }
 }
+if (passed + failed === 0) check(`an engine named ${only.join(", ")}`, false, `the engines are ${engines.map(([name]) => name).join(", ")}`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -53,3 +53,32 @@ TEST(DeviceClock, StandsStillUntilTheFirstCallbackAndWhenTheDeviceStops) {
     const double given = (audio.calls - 1) * audio.chunk * 1000 / audio.rate;
     for (double now = 1000; now < 3000; now += 5) EXPECT_LE(audio.clock.heard_ms(now), given + 1e-9);
 }
+
+// A device that skips ahead by more than the callbacks' jitter could explain is followed within a
+// callback, not smoothed towards over the following quarter of a second; a small skip is smoothed
+// away; the clock never runs backwards.
+TEST(DeviceClock, FollowsADeviceThatSkipsAhead) {
+    struct Case {
+        double skip_ms, caught_up_after_ms;  // counted from the callback that learns of the skip
+    };
+    for (const Case c : {Case{50, 300}, Case{150, 1}, Case{250, 1}, Case{400, 1}}) {
+        SCOPED_TRACE(c.skip_ms);
+        SimAudio audio;
+        audio.jitter_ms = 0.5;
+        audio.start_ms = 1000;
+        audio.play_ms = 1000.1;
+        audio.skip_ms = 4000;
+        audio.skip_frames = long(c.skip_ms * audio.rate / 1000);
+        double last = 0, worst_after = 0;
+        for (double now = 1000; now < 6000; now += 1) {
+            const double heard = audio.heard_ms(now), truth = audio.truth_ms(now);
+            ASSERT_GE(heard, last) << "backwards at " << now;
+            last = heard;
+            // The clock learns of the skip at the callback after it.
+            if (now > audio.skipped_at_ms + audio.chunk_ms() + c.caught_up_after_ms)
+                worst_after = std::max(worst_after, std::abs(truth - heard));
+        }
+        ASSERT_LT(audio.skipped_at_ms, 6000);
+        EXPECT_LE(worst_after, 2.0);
+    }
+}

@@ -60,12 +60,24 @@ area() {  # area FILE WxH+X+Y -> "MEAN MAX" of the region's brightness, each in 
   convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:mean] %[fx:maxima]\n" info:
 }
 
-# wait_exit PID SECONDS: sets $status to the exit status, or to "timeout" (and kills it)
+# How long the process's threads have waited for a CPU so far (the kernel's run delay), in ms.
+run_delay_ms() {
+  # Threads may end while they are read: what is left counts.
+  { cat /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{ s += $2 } END { printf "%d", s / 1e6 }'
+}
+
+# wait_exit PID SECONDS: sets $status to the exit status, or to "timeout" (and kills it) when the
+# process has not ended within SECONDS of the time it was given: the time its threads waited for
+# a CPU meanwhile does not count.
 wait_exit() {
-  local deadline
-  deadline=$(awk -v n="$2" -v t="$(date +%s.%N)" 'BEGIN { printf "%.3f", t + n }')
+  local begun waited0 waited now_waited
+  begun=$(date +%s.%N)
+  waited0=$(run_delay_ms "$1")
+  waited=$waited0
   while kill -0 "$1" 2>/dev/null; do
-    awk -v d="$deadline" -v t="$(date +%s.%N)" 'BEGIN { exit !(t > d) }' && {
+    now_waited=$(run_delay_ms "$1")
+    (( now_waited > waited )) && waited=$now_waited  # a process gone meanwhile reads 0
+    awk -v b="$begun" -v n="$2" -v w="$((waited - waited0))" -v t="$(date +%s.%N)" 'BEGIN { exit !(t > b + n + w / 1000) }' && {
       status=timeout
       kill -9 "$1" 2>/dev/null || true  # no straggler writes into the next test's files
       return
@@ -74,4 +86,16 @@ wait_exit() {
   done
   status=0
   { wait "$1"; } 2>/dev/null || status=$?  # the status says it; no "Killed" line from the shell
+}
+
+# shoot_until FILE COMMAND...: screenshots of the whole screen into FILE until COMMAND FILE holds,
+# for 30 s at most; the checks that follow judge the last one.
+shoot_until() {
+  local file=$1; shift
+  for _ in $(seq 300); do
+    import -window root "$file"
+    "$@" "$file" && return 0
+    sleep 0.1
+  done
+  return 0
 }

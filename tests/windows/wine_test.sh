@@ -29,14 +29,15 @@ start_openbox
 SDL_AUDIODRIVER=dummy wine "$win/lightshow.exe" 2>"$work/stderr" &
 prog_pid=$!
 wid=$(wait_for_window)
-sleep 2
+# The 1024x768 picture at 960x720 between black bars 160 pixels wide, white with grey lines.
+edges=(8x720+160+0 8x720+1112+0 960x4+160+0 960x4+160+716)
+bright() { read -r mean _ < <(area "$1" "$2"); awk -v m="$mean" 'BEGIN { exit !(m > 0.7) }'; }
+picture_up() { local strip; for strip in "${edges[@]}"; do bright "$1" "$strip" || return 1; done; }
+shoot_until "$work/shot.png" picture_up
 size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 check "lightshow.exe covers the screen ($size)" test "$size" = 1280x720
-import -window root "$work/shot.png"
-# The 1024x768 picture at 960x720 between black bars 160 pixels wide, white with grey lines.
-for strip in 8x720+160+0 8x720+1112+0 960x4+160+0 960x4+160+716; do
-  read -r mean _ < <(area "$work/shot.png" "$strip")
-  check "the picture reaches $strip (brightness $mean)" awk -v m="$mean" 'BEGIN { exit !(m > 0.7) }'
+for strip in "${edges[@]}"; do
+  check "the picture reaches $strip" bright "$work/shot.png" "$strip"
 done
 read -r _ max < <(area "$work/shot.png" 150x720+0+0)
 check "the bar is black (brightest $max)" test "$max" = 0
@@ -49,10 +50,9 @@ check "Escape ends lightshow.exe with status 0 within a second (got $status)" te
 SDL_AUDIODRIVER=dummy wine "$win/lightshow.exe" --gentle 2>"$work/stderr" &
 prog_pid=$!
 wid=$(wait_for_window)
-sleep 2
-import -window root "$work/gentle.png"
-read -r mean _ < <(area "$work/gentle.png" 8x720+160+0)
-check "lightshow.exe --gentle shows the picture (brightness $mean)" awk -v m="$mean" 'BEGIN { exit !(m > 0.7) }'
+left_edge_up() { bright "$1" "${edges[0]}"; }
+shoot_until "$work/gentle.png" left_edge_up
+check "lightshow.exe --gentle shows the picture" left_edge_up "$work/gentle.png"
 xdotool windowfocus --sync "$wid" key Escape
 wait_exit "$prog_pid" 1
 prog_pid=""
