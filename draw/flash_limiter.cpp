@@ -91,6 +91,7 @@ FlashLimiter::FlashLimiter(int width, int height) : width_(width), height_(heigh
     glGenVertexArrays(1, &vao_);
 
     glGenTextures(6, &textures_[0][0]);
+    glActiveTexture(GL_TEXTURE0 + first_unit);  // made on a unit of its own: the renderer's stay bound
     glGenFramebuffers(2, framebuffers_);
     const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
     for (int set = 0; set < 2; ++set) {

@@ -174,6 +174,8 @@ void GlRenderer::grow_indices(size_t quads) {
 }
 
 void GlRenderer::submit(const Batch& batch) {
+    glActiveTexture(GL_TEXTURE0);  // the font's unit: another pass or renderer may have used it since
+    glBindTexture(GL_TEXTURE_2D, font_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width, height);
     glBindVertexArray(vao_);

@@ -152,6 +152,16 @@ void open_web_page() {
     static Page page;  // lives as long as the page
     try {
         page.display = std::make_unique<WebDisplay>();
+        // A frame drawn now each way and covered at once: a browser compiles its GL programs at
+        // their first draw (tens of ms on a software GL), which would otherwise delay the click's
+        // first frame.
+        ShowRunner warm_up(0);
+        warm_up.compose(0);
+        for (const bool gently : {true, false}) {
+            page.display->set_gentle(gently);
+            page.display->render(warm_up.batch());
+        }
+        page.display->black();
         page_says("decoding");
         // The first seconds of the track now, the rest while the viewer chooses and watches.
         page.track = std::make_unique<StretchDecoder>(track_bytes(page_track()));

@@ -176,24 +176,45 @@ TEST_F(GlRender, LinesCoverTheirEndPixelsAndHonourFractionalWidth) {
     EXPECT_TRUE(dark(300, 300));
 }
 
+// The same whether or not the gentle mode is or was on, and after another renderer came and went
+// in the same context: every pass keeps to its own texture units, or binds its own again.
 TEST_F(GlRender, GlyphsAtScaleTwoHaveHardPixelEdges) {
-    batch.set_clear_colour(255, 255, 255);
-    batch.clear();
-    batch.set_colour(0, 0, 0);
-    batch.set_alpha(1);
-    batch.set_scale(2, 2);
-    batch.text("@g", 306, 228);
-    batch.set_scale(1, 1);
-    render();
-    for (int c = 0; c < 2; ++c) {
-        const uint8_t* glyph = kFont8x16["@g"[c] - 32];
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 16; ++x) {
-                const bool set = glyph[y / 2] & (0x80 >> (x / 2));
-                const Rgb8 p = at(306 + c * 16 + x, 228 + y);
-                ASSERT_EQ(p.r, set ? 0 : 255) << "glyph " << c << " at " << x << "," << y;  // pure black or white
-            }
+    const auto draw = [&](GlRenderer& renderer) {
+        batch.set_clear_colour(255, 255, 255);
+        batch.clear();
+        batch.set_colour(0, 0, 0);
+        batch.set_alpha(1);
+        batch.set_scale(2, 2);
+        batch.text("@g", 306, 228);
+        batch.set_scale(1, 1);
+        renderer.submit(batch);
+        batch.start_frame();
+        pixels = renderer.read_rgb();
+    };
+    const auto expect_glyphs = [&](const char* how) {
+        for (int c = 0; c < 2; ++c) {
+            const uint8_t* glyph = kFont8x16["@g"[c] - 32];
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const bool set = glyph[y / 2] & (0x80 >> (x / 2));
+                    const Rgb8 p = at(306 + c * 16 + x, 228 + y);
+                    ASSERT_EQ(p.r, set ? 0 : 255) << how << ": glyph " << c << " at " << x << "," << y;  // pure black or white
+                }
+        }
+    };
+    draw(*renderer_);
+    expect_glyphs("as drawn");
+    {
+        GlRenderer other;
+        other.set_gentle(true);  // its first frame after that is shown as drawn
+        draw(other);
+        expect_glyphs("gently, from its start");
+        other.set_gentle(false);
+        draw(other);
+        expect_glyphs("gently, then as drawn");
     }
+    draw(*renderer_);
+    expect_glyphs("after another renderer");
 }
 
 namespace {

@@ -39,10 +39,12 @@ async function open(tab, hash = "", waitMs = 60000) {
   if (failure) throw new Error(failure);
 }
 
+// A viewing from a later moment starts once the page has decoded the track and run the show up
+// to it, between animation frames: seconds, and in WebKitGTK on a loaded machine up to 16 s.
 async function play(tab, hash, selector = "#play") {
   await open(tab, hash);
   await tab.click(selector);
-  await tab.waitFor(() => document.body.className.startsWith("playing"), 15000, "playing");
+  await tab.waitFor(() => document.body.className.startsWith("playing"), 60000, "playing");
 }
 
 // The music the page heard, in ms of the track: from the AudioContext's own time, less the output
