@@ -181,11 +181,11 @@ async function walk(browser, { sound, reducedMotion }) {
     const spacing = median(frames.slice(1).map(f => f.spacing));
     figures[name] = `${lag.toFixed(1)} ms (frames ${spacing.toFixed(1)} ms apart, the context's time in steps of ${step.toFixed(1)} ms)`;
     // Seen at its place in the music, as far as a browser lets it be seen: the music is read from
-    // the context's time, which moves in steps (a render quantum in Chromium, tens of ms in
-    // Firefox) and so lags the music by up to a step, in the show as in this reading; and when a
+    // the context's time, which moves in steps (a few ms in Chromium, 17-20 ms in Firefox) and so
+    // lags the music by up to a step, in the show and in this reading each on its own; and when a
     // frame drawn reaches the screen (one refresh later, or two through some compositors) is the
     // engine's own.
-    check(`the ${name} follows the music`, lag >= -20 - step && lag <= 3 * Math.max(spacing, 1000 / 60) + 20 + step, figures[name]);
+    check(`the ${name} follows the music`, lag >= -20 - 2 * step && lag <= 3 * Math.max(spacing, 1000 / 60) + 20 + 2 * step, figures[name]);
   }
 
   // A moment in the address: the first dark phase, grey 10 in its 16-bit form.
