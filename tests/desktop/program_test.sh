@@ -14,15 +14,8 @@ wid=$(wait_for_window)
 # opening's grey lines may already be travelling in, so the picture's edges are judged as bright
 # strips, not single white pixels.
 edges=(8x900+200+0 8x900+1392+0 1200x4+200+0 1200x4+200+896)
-bright_edges() {
-  local strip mean
-  for strip in "${edges[@]}"; do
-    read -r mean _ < <(area "$1" "$strip")
-    awk -v m="$mean" 'BEGIN { exit !(m > 0.7) }' || { echo "$strip $mean"; return 1; }
-  done
-}
-shoot_until "$work/shot.png" bright_edges
-dim=$(bright_edges "$work/shot.png") || fail "the picture does not reach ${dim% *} (brightness ${dim#* })"
+shoot_until "$work/shot.png" picture_up >/dev/null
+dim=$(picture_up "$work/shot.png") || fail "the picture does not reach $dim (brightness $(area "$work/shot.png" "$dim" | cut -d' ' -f1))"
 for strip in 8x900+192+0 8x900+1400+0; do
   read -r _ max < <(area "$work/shot.png" "$strip")
   [[ $max == 0 ]] || fail "the bar at $strip is not black (brightest $max)"
@@ -48,8 +41,7 @@ said=$(grep -v -e 'disk i/o audio driver' -e 'Writing to file' "$work/stderr" ||
 # The audio written by the device is the decoded track, after at most a moment of device silence
 # (100 ms beyond the time the program waited for a CPU).
 oggdec -Q -R -o "$work/ref.raw" "$track"
-lead() { perl -0777 -ne '/^(\0*)/; print length($1)' "$1"; }
-out_lead=$(lead "$work/audio.raw") ref_lead=$(lead "$work/ref.raw")
+out_lead=$(leading_zeros "$work/audio.raw") ref_lead=$(leading_zeros "$work/ref.raw")
 size=$(stat -c %s "$work/audio.raw")
 (( size - out_lead > 44100 )) || fail "too little audio written ($size bytes, $out_lead silent)"
 (( out_lead >= ref_lead && out_lead - ref_lead <= 17640 + waited_ms * 176 )) ||

@@ -12,12 +12,11 @@ prog_pid=$!
 wid=$(wait_for_window)
 
 oggdec -Q -R -o "$work/ref.raw" "$track"
-lead() { perl -0777 -ne '/^(\0*)/; print length($1)' "$1"; }
-ref_lead=$(lead "$work/ref.raw")
+ref_lead=$(leading_zeros "$work/ref.raw")
 # Six seconds of music after the device's first silence: past the slow stretch and two seconds on.
 want=$((6 * 176400))
 for _ in $(seq 600); do
-  [[ -s $work/audio.raw ]] && (( $(stat -c %s "$work/audio.raw") - $(lead "$work/audio.raw") >= want )) && break
+  [[ -s $work/audio.raw ]] && (( $(stat -c %s "$work/audio.raw") - $(leading_zeros "$work/audio.raw") >= want )) && break
   kill -0 "$prog_pid" 2>/dev/null || fail "the program ended early: $(tr '\n' ' ' <"$work/stderr")"
   sleep 0.1
 done
@@ -27,7 +26,7 @@ wait_exit "$prog_pid" 5
 prog_pid=""
 [[ $status == 0 ]] || fail "Escape did not end the show with status 0 ($status)"
 
-out_lead=$(lead "$work/audio.raw")
+out_lead=$(leading_zeros "$work/audio.raw")
 size=$(stat -c %s "$work/audio.raw")
 (( size - out_lead >= want )) || fail "only $(( (size - out_lead) / 176 )) ms of music written in 60 s"
 cmp -s -n $want -i "$out_lead:$ref_lead" "$work/audio.raw" "$work/ref.raw" ||

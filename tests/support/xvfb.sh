@@ -60,6 +60,18 @@ area() {  # area FILE WxH+X+Y -> "MEAN MAX" of the region's brightness, each in 
   convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:mean] %[fx:maxima]\n" info:
 }
 
+bright() { read -r mean _ < <(area "$1" "$2"); awk -v m="$mean" 'BEGIN { exit !(m > 0.7) }'; }  # bright FILE AREA
+
+# picture_up FILE: every strip of the array $edges (the picture's edges, where the test expects
+# them) is bright; says the first that is not.
+picture_up() {
+  local strip
+  for strip in "${edges[@]}"; do bright "$1" "$strip" || { echo "$strip"; return 1; }; done
+}
+
+# leading_zeros FILE: how many zero bytes it starts with (an audio file's silence).
+leading_zeros() { perl -0777 -ne '/^(\0*)/; print length($1)' "$1"; }
+
 # How long the process's threads have waited for a CPU so far (the kernel's run delay), in ms.
 run_delay_ms() {
   # Threads may end while they are read: what is left counts.

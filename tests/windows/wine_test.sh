@@ -31,9 +31,7 @@ prog_pid=$!
 wid=$(wait_for_window)
 # The 1024x768 picture at 960x720 between black bars 160 pixels wide, white with grey lines.
 edges=(8x720+160+0 8x720+1112+0 960x4+160+0 960x4+160+716)
-bright() { read -r mean _ < <(area "$1" "$2"); awk -v m="$mean" 'BEGIN { exit !(m > 0.7) }'; }
-picture_up() { local strip; for strip in "${edges[@]}"; do bright "$1" "$strip" || return 1; done; }
-shoot_until "$work/shot.png" picture_up
+shoot_until "$work/shot.png" picture_up >/dev/null
 size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 check "lightshow.exe covers the screen ($size)" test "$size" = 1280x720
 for strip in "${edges[@]}"; do
