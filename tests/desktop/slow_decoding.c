@@ -10,7 +10,7 @@ enum { slow_seconds = 3 };
 long ov_read_float(OggVorbis_File* vf, float*** pcm, int samples, int* bitstream) {
     static long (*real)(OggVorbis_File*, float***, int, int*);
     static long decoded;
-    if (!real) real = (long (*)(OggVorbis_File*, float***, int, int*))dlsym(RTLD_NEXT, "ov_read_float");
+    if (!real) *(void**)&real = dlsym(RTLD_NEXT, "ov_read_float");  /* POSIX: a function pointer through void* */
     const long n = real(vf, pcm, samples, bitstream);
     const long rate = ov_info(vf, -1)->rate;
     if (n > 0 && decoded < slow_seconds * rate) {
