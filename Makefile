@@ -41,10 +41,10 @@ windows: build
 test: bench unit-test sanitize-test fuzz-test web-test windows-test
 
 unit-test: build
-	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $$(( $(JOBS) + 1 ))
 
-sanitize-test: deps
-	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIGHTSHOW_SANITIZE=ON $(CMAKE_TRACK) >/dev/null
+sanitize-test: build
+	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIGHTSHOW_SANITIZE=ON -DLIGHTSHOW_TRACK=$(TRACK_FILE) >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS) --target lightshow unit_tests
 	tests/run_unit_tests.sh $(BUILD)-asan
 	tests/desktop/sanitized_run.sh $(BUILD)-asan/lightshow

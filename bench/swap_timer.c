@@ -37,7 +37,8 @@ static const int dark_grey[4][3] = {{8, 8, 8}, {33, 28, 33}, {49, 48, 49}, {74, 
 static double landmark_lag_ms[5] = {-1e9, -1e9, -1e9, -1e9, -1e9};
 static double landmark_handed_ms[5], landmark_starved_ms[5];
 static int next_landmark;
-/* The threads' time spent runnable but not running, at the last present near a landmark. */
+/* The threads' time spent runnable but not running, at the last present handed over before the
+ * next landmark was due. */
 static long long run_delay_ns = -1;
 
 /* Presents per 10 s of music, to find the stretch that showed the fewest of its 600 frames. */
@@ -188,13 +189,15 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         read_pixels = (read_pixels_fn)dlsym(gl ? gl : RTLD_DEFAULT, "glReadPixels");
     }
     /* When the program hands the frame over, and how long its threads have waited for a CPU since
-     * it handed over the one before: the pacing's part in a present's lateness, and the machine's.
+     * the last present handed over before the landmark was due: the pacing's part in a present's
+     * lateness, and the machine's. (Counted from the present before only, a wait that held back
+     * that present, already past the landmark's moment yet drawn before it, went uncounted.)
      * Read near a landmark only, to keep the kernel's files out of the other presents. */
     const double handed = now_ms();
     const int near = near_next_landmark(handed);
     const long long waited = near ? waited_ns() : -1;
     const double starved_ms = run_delay_ns >= 0 && waited >= 0 ? (waited - run_delay_ns) / 1e6 : 0;
-    run_delay_ns = waited;
+    if (near && (run_delay_ns < 0 || music_ms(handed) < landmark_due_ms[next_landmark])) run_delay_ns = waited;
     int w = 0, h = 0, landmark = 0, white = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (read_pixels && first_white_ms < 0) { /* the display's refresh measurement swaps black frames */
@@ -216,6 +219,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         landmark_handed_ms[next_landmark] = music_ms(handed) - landmark_due_ms[next_landmark];
         landmark_starved_ms[next_landmark] = starved_ms;
         ++next_landmark;
+        run_delay_ns = -1;
     }
     if (heard >= 0 && heard < stretches * stretch_ms) ++stretch_presents[(int)(heard / stretch_ms)];
     ++presents;

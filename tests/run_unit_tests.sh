@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
 # Runs every floor's test program named in a build's tests/unit_tests.list, each through RUNNER
-# if one is given (wine). Usage: run_unit_tests.sh BUILD_DIR [RUNNER...]
+# if one is given (wine), as many at once as there are cores; each program's output is printed
+# whole when it ends. Usage: run_unit_tests.sh BUILD_DIR [RUNNER...]
 set -euo pipefail
 list=$1/tests/unit_tests.list; shift
 [[ -s $list ]] || { echo "run_unit_tests: no $list; build the target unit_tests first" >&2; exit 1; }
-failed=0
-while read -r program; do
-  echo "== $(basename "$program")"
-  "$@" "$program" --gtest_brief=1 || failed=$((failed + 1))
-done <"$list"
-(( failed == 0 )) || { echo "run_unit_tests: $failed test program(s) failed" >&2; exit 1; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+run_one() {  # run_one PROGRAM: its output into $out, its status into $out/NAME.failed if not 0
+  local name
+  name=$(basename "$1")
+  "${runner[@]}" "$1" --gtest_brief=1 >"$out/$name.log" 2>&1 || echo $? >"$out/$name.failed"
+  printf "== %s\n%s\n" "$name" "$(cat "$out/$name.log")"
+}
+runner=("$@")
+mapfile -t programs <"$list"
+running=0
+for program in "${programs[@]}"; do
+  if (( running >= $(nproc) )); then wait -n; running=$((running - 1)); fi
+  run_one "$program" &
+  running=$((running + 1))
+done
+wait
+failed=$(find "$out" -name '*.failed' | wc -l)
+(( failed == 0 )) || { echo "run_unit_tests: $failed test program(s) failed:" $(cd "$out" && ls *.failed | sed 's/\.failed$//') >&2; exit 1; }

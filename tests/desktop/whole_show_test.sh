@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# One whole show in real time under Xvfb, with a busy loop on every core beside it: it ends by
-# itself with status 0, and the credits are presented within two frames of their place in the
-# music (the dark phases within three) beyond the time the machine kept its threads from a CPU,
-# measured against the audio callbacks' own clock (SDL's dummy driver).
+# One whole show in real time under Xvfb, beside whatever else the machine runs (in
+# `make unit-test`, the rest of the suite on every core): it ends by itself with status 0, and the
+# credits are presented within two frames of their place in the music (the dark phases within
+# three) beyond the time the machine kept its threads from a CPU, measured against the audio
+# callbacks' own clock (SDL's dummy driver).
 # Usage: whole_show_test.sh PROGRAM [ARGUMENTS...]  (CI runs the show as drawn; with
 # --gentle on llvmpipe the limiter's pass makes every frame dearer and holds the dark phases' onsets
 # back where pixels flickered just before, so those bounds are the drawn show's)
@@ -13,22 +14,17 @@ source "$src/tests/support/xvfb.sh"
 start_xvfb 1024x768
 source "$src/tests/support/swap_timer.sh"
 
-busy=()
-for _ in $(seq "$(nproc)"); do (while :; do :; done) & busy+=($!); done
-stop_busy() { kill "${busy[@]}" 2>/dev/null || true; wait "${busy[@]}" 2>/dev/null || true; }
-trap 'stop_busy; cleanup' EXIT
-
 SWAP_TIMER_OUT="$work/presents" env LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$prog" "$@" 2>"$work/stderr" &
 prog_pid=$!
 wait_exit "$prog_pid" 300
 prog_pid=""
-stop_busy
 [[ $status == 0 ]] || fail "the show ended with status $status: $(cat "$work/stderr")"
 cat "$work/presents"
 # The pacing's part of each landmark's lag: the music's position when the program presented it,
-# less the time its threads waited for a CPU since its previous present (beside the busy loops,
-# the scheduler alone can hold a frame back for several frames). The credits within two frames
-# of their place; the dark phases, whose onsets come amid heavier frames, within three. None
+# less the time its threads waited for a CPU since the last present handed over before the
+# landmark was due (on a loaded machine, the scheduler alone can hold a frame back for several
+# frames). The credits within two frames of their place; the dark phases, whose onsets come amid
+# heavier frames, within three. None
 # shown a quarter of a frame early: the clocks read in the program and here differ by the dummy
 # driver's whole-millisecond sleeps, and the pacing presents up to a millisecond ahead of a
 # refresh.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the third-party libraries of the Windows build with Debian's mingw-w64, from Debian's
-# source packages: SDL2, libepoxy and GoogleTest into DEPS (static), once per version (a stamp
-# names the versions built). libogg and libvorbis are compiled by the project's own CMake.
+# source packages: SDL2, libepoxy and GoogleTest into DEPS (static), once per version and
+# recipe. libogg and libvorbis are compiled by the project's own CMake.
 # Prints the folders of libogg's and libvorbis's sources, one a line.
 # Usage: windows-deps.sh SOURCES DEPS JOBS
 set -euo pipefail
@@ -12,7 +12,8 @@ folders=$("$here/debian-source.sh" "$sources" libsdl2 libepoxy googletest libogg
 mapfile -t src <<<"$folders"
 mkdir -p "$deps"
 deps=$(cd "$deps" && pwd)
-stamp="$deps/built-from: $(for s in "${src[@]:0:3}"; do basename "$s"; done | tr '\n' ' ')"
+# The stamp names the versions and this recipe, so that a change to either builds them again.
+stamp="$deps/built-from: $(for s in "${src[@]:0:3}"; do basename "$s"; done | tr '\n' ' ')$(md5sum <"$0" | cut -c1-8)"
 if [[ ! -e $stamp ]]; then
   rm -rf "$deps"/* && mkdir -p "$deps/build"
   toolchain=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps")
@@ -22,7 +23,9 @@ if [[ ! -e $stamp ]]; then
     -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_VULKAN=OFF -DSDL_RENDER_D3D=OFF
   quietly cmake --build "$deps/build/sdl2" -j "$jobs"
   quietly cmake --install "$deps/build/sdl2"
-  quietly meson setup "$deps/build/epoxy" "${src[1]}" --cross-file "$here/mingw-w64.ini" --prefix "$deps" --buildtype release \
+  # libepoxy unoptimised: its generated dispatch tables take minutes to optimise and gain nothing
+  # from it (a call through a table entry a few dozen times a frame).
+  quietly meson setup "$deps/build/epoxy" "${src[1]}" --cross-file "$here/mingw-w64.ini" --prefix "$deps" --buildtype plain \
     -Ddefault_library=static -Dtests=false -Degl=no -Dglx=no -Dx11=false -Ddocs=false
   quietly ninja -C "$deps/build/epoxy" -j "$jobs" install
   quietly cmake -S "${src[2]}" -B "$deps/build/gtest" "${toolchain[@]}" -DBUILD_GMOCK=OFF
