@@ -1,7 +1,6 @@
 #include "flashes/analyzer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -9,12 +8,29 @@
 
 namespace lightshow::flashes {
 
-bool Second::fails() const { return flashes > max_transitions / 2.0 || red_flashes > max_transitions / 2.0; }
+std::string name_of(const Reading& r) {
+    const std::string scale = r.block == 1 ? "pixels" : std::to_string(r.block) + "x" + std::to_string(r.block);
+    return r.runs ? scale + " runs" : scale;
+}
+
+void Measure::take_worst(const Measure& m) {
+    flashes = std::max(flashes, m.flashes);
+    red_flashes = std::max(red_flashes, m.red_flashes);
+    area = std::max(area, m.area);
+    red_area = std::max(red_area, m.red_area);
+}
 
 std::vector<const Second*> Report::failing() const {
     std::vector<const Second*> out;
     for (const auto& s : seconds)
         if (s.fails()) out.push_back(&s);
+    return out;
+}
+
+std::vector<const Second*> Report::failing(size_t reading) const {
+    std::vector<const Second*> out;
+    for (const auto& s : seconds)
+        if (s.by_reading[reading].fails()) out.push_back(&s);
     return out;
 }
 
@@ -31,15 +47,6 @@ std::vector<const Second*> Report::worst(size_t n) const {
 
 namespace {
 
-std::string json_second(const Second& s) {
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "{\"second\": %d, \"flashes\": %.1f, \"red_flashes\": %.1f, \"area\": %.3f, \"red_area\": %.3f, "
-                  "\"worst_window_ends_s\": %.3f, \"verdict\": \"%s\"}",
-                  s.second, s.flashes, s.red_flashes, s.area, s.red_area, s.worst_at_s, s.fails() ? "fail" : "pass");
-    return line;
-}
-
 std::string quoted(const std::string& s) {
     std::string q = "\"";
     for (char c : s) {
@@ -47,6 +54,21 @@ std::string quoted(const std::string& s) {
         if (static_cast<unsigned char>(c) >= 0x20) q += c;
     }
     return q + "\"";
+}
+
+std::string json_second(const Second& s) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "{\"second\": %d, \"flashes\": %.1f, \"red_flashes\": %.1f, \"area\": %.3f, \"red_area\": %.3f, "
+                  "\"worst_window_ends_s\": %.3f, \"verdict\": \"%s\", \"readings\": {",
+                  s.second, s.flashes, s.red_flashes, s.area, s.red_area, s.worst_at_s, s.fails() ? "fail" : "pass");
+    std::string out = line;
+    for (size_t i = 0; i < readings.size(); ++i) {
+        const Measure& m = s.by_reading[i];
+        std::snprintf(line, sizeof line, "%s: %.1f", quoted(name_of(readings[i])).c_str(), std::max(m.flashes, m.red_flashes));
+        out += (i ? ", " : "") + std::string(line);
+    }
+    return out + "}}";
 }
 
 }  // namespace
@@ -60,9 +82,15 @@ std::string Report::json(const std::string& source) const {
                   "\"max_flashes_per_second\": %d, \"min_area\": %.2f},\n  \"verdict\": \"%s\",\n",
                   frames, frames_per_second, width, height, double(min_change), double(darker_below),
                   double(min_red_change), max_transitions / 2, min_area, fail.empty() ? "pass" : "fail");
-    std::string out = "{\n  \"source\": " + quoted(source) + ",\n" + head + "  \"failing_seconds\": [";
-    for (size_t i = 0; i < fail.size(); ++i) out += (i ? ", " : "") + std::to_string(fail[i]->second);
-    out += "],\n  \"worst\": [\n";
+    const auto seconds_list = [](const std::vector<const Second*>& list) {
+        std::string out = "[";
+        for (size_t i = 0; i < list.size(); ++i) out += (i ? ", " : "") + std::to_string(list[i]->second);
+        return out + "]";
+    };
+    std::string out = "{\n  \"source\": " + quoted(source) + ",\n" + head + "  \"failing_seconds\": " + seconds_list(fail);
+    out += ",\n  \"failing_seconds_by_reading\": {";
+    for (size_t r = 0; r < readings.size(); ++r) out += (r ? ", " : "") + quoted(name_of(readings[r])) + ": " + seconds_list(failing(r));
+    out += "},\n  \"worst\": [\n";
     const auto top = worst(5);
     for (size_t i = 0; i < top.size(); ++i) out += "    " + json_second(*top[i]) + (i + 1 < top.size() ? ",\n" : "\n");
     out += "  ],\n  \"seconds\": [\n";
@@ -70,115 +98,226 @@ std::string Report::json(const std::string& source) const {
     return out + "  ]\n}\n";
 }
 
-Analyzer::Analyzer(int width, int height, long first_frame) : pixels_(static_cast<size_t>(width) * height) {
-    report_.width = width;
-    report_.height = height;
-    report_.first_frame = first_frame;
-}
-
-void Analyzer::find_turns(const uint8_t* rgb, int first, int last, Tally& tally) {
-    constexpr float any_level = std::numeric_limits<float>::infinity();
-    const bool opening = report_.frames == 0;
-    const ColourTables& colour = ColourTables::get();
-    const size_t end = static_cast<size_t>(last) * report_.width;
-    for (size_t p = static_cast<size_t>(first) * report_.width; p < end; ++p) {
-        const uint8_t* c = rgb + 3 * p;
-        Pixel& px = pixels_[p];
-        const float l = colour.luminance(c[0], c[1], c[2]), red = red_value(c[0], c[1], c[2]);
-        px.turn = px.red_turn = 0;
-        if (opening) {
-            px.luminance.start(l);
-            px.red.start(red);
-            continue;
-        }
-        if (px.luminance.step(l, min_change, darker_below)) {
-            px.turn = px.luminance.direction;
-            ++(px.turn > 0 ? tally.up : tally.down);
-        }
-        if (px.red.step(red, min_red_change, any_level)) {
-            px.red_turn = px.red.direction;
-            ++(px.red_turn > 0 ? tally.red_up : tally.red_down);
-        }
-    }
-}
-
-void Analyzer::count_flashes(int first, int last, const Tally& frame, Tally& tally) {
-    constexpr uint64_t window = (uint64_t{1} << frames_per_second) - 1;
-    const double area = min_area * double(pixels_.size());
-    const bool flashing_area = frame.up + frame.down >= area, red_flashing_area = frame.red_up + frame.red_down >= area;
-    const size_t end = static_cast<size_t>(last) * report_.width;
-    for (size_t p = static_cast<size_t>(first) * report_.width; p < end; ++p) {
-        Pixel& px = pixels_[p];
-        const bool flashing = px.turn != 0 && flashing_area;
-        const bool red_flashing = px.red_turn != 0 && red_flashing_area;
-        px.recent = ((px.recent << 1) | flashing) & window;
-        px.recent_red = ((px.recent_red << 1) | red_flashing) & window;
-        ++tally.general[std::popcount(px.recent)];
-        ++tally.red[std::popcount(px.recent_red)];
-    }
-}
-
 namespace {
 
-// The most transitions that at least `min_area` of the pixels made, and the share that made
+// Runs `work(first, last, part)` over `count` items (rows or elements) in parts, shared out among
+// the cores where they hold enough pixels or blocks, `elements`, to be worth a thread.
+template <class Work>
+void in_parts(size_t count, size_t elements, const Work& work) {
+    const size_t parts = elements < (size_t{1} << 16) ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < parts; ++i) helpers.emplace_back([&, i] { work(count * i / parts, count * (i + 1) / parts, i); });
+    work(0, count / parts, 0);
+    for (auto& t : helpers) t.join();
+}
+
+constexpr uint64_t window = (uint64_t{1} << frames_per_second) - 1;
+
+// The most transitions that at least `min_area` of the elements made, and the share that made
 // more than the limit allows.
-std::pair<int, double> over_area(const uint32_t (&tally)[frames_per_second + 1], double pixels) {
+std::pair<int, double> over_area(const uint32_t (&tally)[frames_per_second + 1], double elements) {
     double at_least = 0, over = 0;
     int transitions = 0;
     for (int k = frames_per_second; k >= 0; --k) {
         at_least += tally[k];
         if (k > max_transitions) over = at_least;
-        if (!transitions && at_least >= min_area * pixels) transitions = k;
+        if (!transitions && at_least >= min_area * elements) transitions = k;
     }
-    return {transitions, over / pixels};
+    return {transitions, over / elements};
+}
+
+// One rule followed over one quantity (light or red) of every element: each one's transitions of
+// the last second, a bit a frame (the latest lowest), how many of them before the latest frame
+// counted, and which of the last second's frames were a flashing area.
+template <class Rule>
+struct Series {
+    std::vector<Rule> rules;
+    std::vector<uint64_t> turns;
+    std::vector<uint8_t> counted;
+    uint64_t flashing_frames = 0;
+
+    explicit Series(size_t elements) : rules(elements), turns(elements), counted(elements) {}
+};
+
+// One frame's transitions, and the elements by how many counted transitions they made in the last
+// second: as they stand if this frame proves not to be a flashing area, and as they stand if it is.
+struct Tally {
+    uint32_t turned = 0, still = 0;  // still: none in the last second, either way
+    uint32_t if_not[frames_per_second + 1] = {}, if_so[frames_per_second + 1] = {};
+
+    void add(const Tally& t) {
+        turned += t.turned, still += t.still;
+        for (int k = 0; k <= frames_per_second; ++k) if_not[k] += t.if_not[k], if_so[k] += t.if_so[k];
+    }
+};
+
+// Follows elements [first, last) of `series` to their `values`.
+template <class Rule>
+void follow(Series<Rule>& series, const float* values, float threshold, float darker, bool opening, size_t first, size_t last,
+            Tally& tally) {
+    // Whether the frame before this one, and the one now leaving the last second, were flashing areas.
+    const bool last_flashing = series.flashing_frames & 1, leaving_flashing = (series.flashing_frames >> (frames_per_second - 1)) & 1;
+    Rule* rules = series.rules.data();
+    uint64_t* turns = series.turns.data();
+    uint8_t* counted = series.counted.data();
+    Tally t;
+    for (size_t e = first; e < last; ++e) {
+        bool turned = false;
+        if (opening) rules[e].start(values[e]);
+        else turned = rules[e].step(values[e], threshold, darker);
+        const uint64_t before = turns[e];
+        if (!before && !turned) {
+            ++t.still;
+            continue;
+        }
+        const int c = counted[e] + int(before & last_flashing) - int((before >> (frames_per_second - 1)) & leaving_flashing);
+        turns[e] = ((before << 1) | turned) & window;
+        counted[e] = uint8_t(c);
+        t.turned += turned;
+        ++t.if_not[c];
+        ++t.if_so[c + turned];
+    }
+    tally = t;
+}
+
+// This frame's measure of `series`, from its parts' tallies, and the frame recorded as a flashing
+// area or not.
+template <class Rule>
+std::pair<int, double> settle(Series<Rule>& series, const std::vector<Tally>& parts) {
+    Tally all;
+    for (const Tally& t : parts) all.add(t);
+    const double elements = double(series.rules.size());
+    const bool flashing = all.turned >= min_area * elements;
+    series.flashing_frames = ((series.flashing_frames << 1) | flashing) & window;
+    auto& tally = flashing ? all.if_so : all.if_not;
+    tally[0] += all.still;
+    return over_area(tally, elements);
 }
 
 }  // namespace
 
-namespace {
+// The pixels, or the blocks of one size: each element's light and red value followed by turning
+// points and by runs, in one pass over them.
+class Analyzer::Plane {
+public:
+    explicit Plane(size_t elements)
+        : size_(elements), swing_light_(elements), swing_red_(elements), run_light_(elements), run_red_(elements) {}
 
-// Runs `work(first_row, last_row, part)` over the rows, shared out among the cores.
-template <class Work>
-void in_parts(int rows, int parts, const Work& work) {
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < parts; ++i) helpers.emplace_back([&, i] { work(rows * i / parts, rows * (i + 1) / parts, i); });
-    work(0, rows / parts, 0);
-    for (auto& t : helpers) t.join();
+    // This frame's values of every element: the frame's measure by turning points, then by runs.
+    std::array<Measure, 2> add(const float* light, const float* red, bool opening) {
+        constexpr float any_level = std::numeric_limits<float>::infinity();
+        std::vector<std::array<Tally, 4>> parts(8);
+        in_parts(size_, size_, [&](size_t first, size_t last, size_t part) {
+            auto& t = parts[part];
+            follow(swing_light_, light, min_change, darker_below, opening, first, last, t[0]);
+            follow(swing_red_, red, min_red_change, any_level, opening, first, last, t[1]);
+            follow(run_light_, light, min_change, darker_below, opening, first, last, t[2]);
+            follow(run_red_, red, min_red_change, any_level, opening, first, last, t[3]);
+        });
+        std::vector<Tally> of(parts.size());
+        const auto measure = [&](auto& light_series, auto& red_series, int i) {
+            for (size_t p = 0; p < parts.size(); ++p) of[p] = parts[p][i];
+            const auto [transitions, area] = settle(light_series, of);
+            for (size_t p = 0; p < parts.size(); ++p) of[p] = parts[p][i + 1];
+            const auto [red_transitions, red_area] = settle(red_series, of);
+            return Measure{transitions / 2.0, red_transitions / 2.0, area, red_area};
+        };
+        return {measure(swing_light_, swing_red_, 0), measure(run_light_, run_red_, 2)};
+    }
+
+private:
+    size_t size_;
+    Series<Swing> swing_light_, swing_red_;
+    Series<Run> run_light_, run_red_;
+};
+
+Analyzer::Analyzer(int width, int height, long first_frame) {
+    report_.width = width;
+    report_.height = height;
+    report_.first_frame = first_frame;
+    light_.resize(size_t(width) * height);
+    red_.resize(light_.size());
+    planes_.push_back(std::make_unique<Plane>(light_.size()));
+    for (const int block : {4, 16, 64}) {
+        Blocks b{block, (width + block - 1) / block, (height + block - 1) / block, {}, {}, {}, {}};
+        b.sum.resize(size_t(b.across) * b.down * 3);
+        b.count.resize(size_t(b.across) * b.down);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) ++b.count[size_t(y / block) * b.across + x / block];
+        b.light.resize(b.count.size());
+        b.red.resize(b.count.size());
+        planes_.push_back(std::make_unique<Plane>(b.count.size()));
+        blocks_.push_back(std::move(b));
+    }
 }
 
-}  // namespace
+Analyzer::~Analyzer() = default;
+
+// Each pixel's light and red value, and the linear colour of each 4x4 block summed.
+void Analyzer::read_pixels(const uint8_t* rgb) {
+    const int w = report_.width, h = report_.height;
+    const ColourTables& colour = ColourTables::get();
+    Blocks& fours = blocks_.front();
+    in_parts(size_t(fours.down), light_.size(), [&](size_t first, size_t last, size_t) {
+        std::fill(fours.sum.begin() + ptrdiff_t(first * fours.across * 3), fours.sum.begin() + ptrdiff_t(last * fours.across * 3), 0.f);
+        for (int y = int(first) * 4; y < std::min(h, int(last) * 4); ++y) {
+            float* sums = &fours.sum[size_t(y / 4) * fours.across * 3];
+            for (int x = 0; x < w; ++x) {
+                const size_t p = size_t(y) * w + x;
+                const uint8_t* c = rgb + 3 * p;
+                light_[p] = colour.luminance(c[0], c[1], c[2]);
+                red_[p] = c[0] > c[1] && c[0] > c[2] ? red_value(c[0], c[1], c[2]) : 0.f;
+                float* sum = sums + 3 * (x / 4);
+                for (int k = 0; k < 3; ++k) sum[k] += colour.linear[c[k]];
+            }
+        }
+    });
+}
+
+// The larger blocks' sums from the smaller ones; then each block's mean light and red value.
+void Analyzer::read_blocks() {
+    for (size_t i = 0; i < blocks_.size(); ++i) {
+        Blocks& b = blocks_[i];
+        if (i > 0) {
+            const Blocks& s = blocks_[i - 1];
+            const int ratio = b.block / s.block;
+            std::fill(b.sum.begin(), b.sum.end(), 0.f);
+            for (int y = 0; y < s.down; ++y)
+                for (int x = 0; x < s.across; ++x) {
+                    const size_t to = 3 * (size_t(y / ratio) * b.across + x / ratio), from = 3 * (size_t(y) * s.across + x);
+                    for (int k = 0; k < 3; ++k) b.sum[to + k] += s.sum[from + k];
+                }
+        }
+        for (size_t j = 0; j < b.count.size(); ++j) {
+            const float r = b.sum[3 * j] / b.count[j], g = b.sum[3 * j + 1] / b.count[j], bl = b.sum[3 * j + 2] / b.count[j];
+            b.light[j] = 0.2126f * r + 0.7152f * g + 0.0722f * bl;
+            b.red[j] = red_value_linear(r, g, bl);
+        }
+    }
+}
 
 void Analyzer::add(const uint8_t* rgb) {
-    const int parts = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    std::vector<Tally> tallies(parts);
-    in_parts(report_.height, parts, [&](int first, int last, int i) { find_turns(rgb, first, last, tallies[i]); });
-    Tally turns;
-    for (const Tally& t : tallies) {
-        turns.up += t.up, turns.down += t.down;
-        turns.red_up += t.red_up, turns.red_down += t.red_down;
-    }
-    tallies.assign(parts, Tally{});
-    in_parts(report_.height, parts, [&](int first, int last, int i) { count_flashes(first, last, turns, tallies[i]); });
-    for (int i = 1; i < parts; ++i)
-        for (int k = 0; k <= frames_per_second; ++k) {
-            tallies[0].general[k] += tallies[i].general[k];
-            tallies[0].red[k] += tallies[i].red[k];
-        }
-
-    const double pixels = double(pixels_.size());
-    const auto [transitions, area] = over_area(tallies[0].general, pixels);
-    const auto [red_transitions, red_area] = over_area(tallies[0].red, pixels);
-    // The window of the last second's frames counts for the second its middle lies in.
+    read_pixels(rgb);
+    read_blocks();
+    const bool opening = report_.frames == 0;
     const long frame = report_.first_frame + report_.frames++;
+    // The window of the last second's frames counts for the second its middle lies in.
     const long second = std::max(report_.first_frame, frame - frames_per_second / 2) / frames_per_second;
-    if (report_.seconds.empty() || report_.seconds.back().second < second) report_.seconds.push_back({int(second)});
+    if (report_.seconds.empty() || report_.seconds.back().second < second) {
+        report_.seconds.emplace_back();
+        report_.seconds.back().second = int(second);
+    }
     Second& s = report_.seconds.back();
-    if (transitions / 2.0 > s.flashes || (transitions / 2.0 == s.flashes && area > s.area))
-        s.worst_at_s = double(frame + 1) / frames_per_second;
-    s.flashes = std::max(s.flashes, transitions / 2.0);
-    s.red_flashes = std::max(s.red_flashes, red_transitions / 2.0);
-    s.area = std::max(s.area, area);
-    s.red_area = std::max(s.red_area, red_area);
+    for (size_t p = 0; p < planes_.size(); ++p) {
+        const auto measures = p == 0 ? planes_[p]->add(light_.data(), red_.data(), opening)
+                                     : planes_[p]->add(blocks_[p - 1].light.data(), blocks_[p - 1].red.data(), opening);
+        for (size_t k = 0; k < 2; ++k) {
+            const Measure& m = measures[k];
+            if (m.flashes > s.flashes || (m.flashes == s.flashes && m.area > s.area)) s.worst_at_s = double(frame + 1) / frames_per_second;
+            s.by_reading[2 * p + k].take_worst(m);
+            s.take_worst(m);
+        }
+    }
 }
 
 }  // namespace lightshow::flashes

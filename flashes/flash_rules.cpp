@@ -32,18 +32,23 @@ float luminance(uint8_t r, uint8_t g, uint8_t b) {
 float red_value(uint8_t r, uint8_t g, uint8_t b) {
     if (r <= g || r <= b) return 0;  // red cannot be four times green and blue together
     const auto& t = linear_table();
-    const double sum = double(t[r]) + t[g] + t[b];
-    if (sum <= 0 || t[r] < red_saturation * sum) return 0;
-    return static_cast<float>(std::max(0.0, (double(t[r]) - t[g] - t[b]) * red_scale));
+    return red_value_linear(t[r], t[g], t[b]);
+}
+
+float red_value_linear(float r, float g, float b) {
+    const double sum = double(r) + g + b;
+    if (sum <= 0 || r < red_saturation * sum) return 0;
+    return static_cast<float>(std::max(0.0, (double(r) - g - b) * red_scale));
 }
 
 const ColourTables& ColourTables::get() {
     static const ColourTables tables = [] {
         ColourTables t{};
         for (int i = 0; i < 256; ++i) {
-            t.luminance_r[i] = 0.2126f * linear(uint8_t(i));
-            t.luminance_g[i] = 0.7152f * linear(uint8_t(i));
-            t.luminance_b[i] = 0.0722f * linear(uint8_t(i));
+            t.linear[i] = flashes::linear(uint8_t(i));
+            t.luminance_r[i] = 0.2126f * flashes::linear(uint8_t(i));
+            t.luminance_g[i] = 0.7152f * flashes::linear(uint8_t(i));
+            t.luminance_b[i] = 0.0722f * flashes::linear(uint8_t(i));
         }
         return t;
     }();

@@ -26,11 +26,14 @@ inline constexpr double min_area = 0.25;
 float linear(uint8_t code);
 // Relative luminance of an sRGB colour (linear, weights 0.2126, 0.7152, 0.0722).
 float luminance(uint8_t r, uint8_t g, uint8_t b);
-// The red value of a saturated red, 0 for any other colour.
+// The red value of a saturated red, 0 for any other colour: of an sRGB colour, or of one in
+// linear light (the mean of an area's light).
 float red_value(uint8_t r, uint8_t g, uint8_t b);
+float red_value_linear(float r, float g, float b);
 
 // The same, by table, for the analyzer's inner loop.
 struct ColourTables {
+    float linear[256];
     float luminance_r[256], luminance_g[256], luminance_b[256];
     static const ColourTables& get();
     float luminance(uint8_t r, uint8_t g, uint8_t b) const { return luminance_r[r] + luminance_g[g] + luminance_b[b]; }
@@ -58,6 +61,30 @@ struct Swing {
         return true;
     }
     void start(float value) { extreme = value, direction = 0; }
+};
+
+// The stricter reading of the same rule: a transition is a run of change in one direction that
+// adds up to `threshold`, with the darker end below `darker`. A run counts once however far it
+// goes; any change back starts a new run, so a wavering change counts where Swing sees a wiggle.
+struct Run {
+    float from = 0, last = 0;
+    int8_t direction = 0;  // of the run under way: +1 up, -1 down, 0 none yet
+    bool counted = false;
+
+    // True when `value` completes a transition.
+    bool step(float value, float threshold, float darker) {
+        if (value != last) {
+            const int8_t d = value > last ? 1 : -1;
+            if (d != direction) direction = d, from = last, counted = false;
+        }
+        last = value;
+        if (counted) return false;
+        const float change = value > from ? value - from : from - value;
+        if (direction == 0 || change < threshold || (value < from ? value : from) >= darker) return false;
+        counted = true;
+        return true;
+    }
+    void start(float value) { from = last = value, direction = 0, counted = false; }
 };
 
 }  // namespace lightshow::flashes

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace lightshow::flashes;
 
 namespace {
 
-constexpr int W = 64, H = 48;
+// Large enough for every block size read (64 pixels) to tile it four by three.
+constexpr int W = 256, H = 192;
 
 struct Rgb {
     uint8_t r, g, b;
@@ -41,7 +44,38 @@ std::function<Rgb(int, int, int)> flashing(double hz, Rgb on, Rgb off, std::func
     };
 }
 
-bool left_share(int x, double share) { return x < int(W * share); }
+// The top-left corner, `across` by `down` blocks of 64 pixels: 2 of the 12 are 17 % of the screen.
+std::function<bool(int, int)> corner(int across, int down) {
+    return [=](int x, int y) { return x < 64 * across && y < 64 * down; };
+}
+
+// A fixed scatter: each pixel's own random bit for each frame.
+bool coin(int f, int x, int y) {
+    uint32_t h = uint32_t(f) * 73856093u ^ uint32_t(x) * 19349663u ^ uint32_t(y) * 83492791u;
+    h ^= h >> 15, h *= 2246822519u, h ^= h >> 13;
+    return h & 1;
+}
+
+// The grey whose relative luminance is nearest `l`.
+Rgb grey_of(double l) {
+    int best = 0;
+    for (int c = 1; c < 256; ++c)
+        if (std::abs(luminance(uint8_t(c), uint8_t(c), uint8_t(c)) - l) < std::abs(luminance(uint8_t(best), uint8_t(best), uint8_t(best)) - l))
+            best = c;
+    return Rgb{uint8_t(best), uint8_t(best), uint8_t(best)};
+}
+
+// A second of greys: up by six steps of 0.12 in relative luminance, each after a dip of 0.02,
+// then down at once. Its turning points make one flash; its runs of change one way seven
+// transitions.
+std::vector<Rgb> wavering_rise() {
+    std::vector<Rgb> levels;
+    for (int f = 0; f < 60; ++f) {
+        const int stage = f / 8;
+        levels.push_back(stage >= 6 ? black : grey_of(0.12 * (stage + 1) - (f % 8 >= 6 ? 0.02 : 0)));
+    }
+    return levels;
+}
 
 }  // namespace
 
@@ -59,8 +93,8 @@ TEST(FlashAnalyzer, ClipsAndTheirVerdicts) {
         {"black and white, 4 Hz", flashing(4, white, black), true, 4, 4},
         {"black and white, 10 Hz", flashing(10, white, black), true, 10, 10},
         {"black and white, 30 Hz: a change every frame", flashing(30, white, black), true, 29.5, 30},
-        {"30 Hz over 20 % of the screen", flashing(30, white, black, [](int x, int) { return left_share(x, 0.2); }), false, 0, 0},
-        {"30 Hz over 30 % of the screen", flashing(30, white, black, [](int x, int) { return left_share(x, 0.3); }), true, 29.5, 30},
+        {"30 Hz over 17 % of the screen", flashing(30, white, black, corner(2, 1)), false, 0, 0},
+        {"30 Hz over 33 % of the screen", flashing(30, white, black, corner(2, 2)), true, 29.5, 30},
         {"a slow fade, black to white over two seconds",
          [](int f, int, int) { const auto v = uint8_t(std::min(255, f * 255 / 120)); return Rgb{v, v, v}; }, false, 0, 0.5},
         {"a single cut", [](int f, int, int) { return f < 60 ? black : white; }, false, 0.5, 0.5},
@@ -75,8 +109,13 @@ TEST(FlashAnalyzer, ClipsAndTheirVerdicts) {
         {"a dim grey on black, 10 Hz: too small a change", flashing(10, Rgb{60, 60, 60}, black), false, 0, 0},
         {"stripes 8 pixels wide sliding by 4 a frame",
          [](int f, int x, int) { return ((x + 4 * f) / 8) % 2 ? white : black; }, true, 15, 15},
-        {"stripes 32 pixels wide sliding by 1 a frame: each frame turns too little of the screen",
-         [](int f, int x, int) { return ((x + f) / 32) % 2 ? white : black; }, false, 0, 0},
+        {"stripes 32 pixels wide sliding by 1 a frame: a pixel's turn is too little of the screen, a block's once a second",
+         [](int f, int x, int) { return ((x + f) / 32) % 2 ? white : black; }, false, 0, 1},
+        // Each pixel keeps the limit, and the areas do not: only a reading of blocks sees it.
+        {"a checkerboard whose squares are white a quarter of the time, 3 Hz, out of step: the mean at 6 Hz",
+         [](int f, int x, int y) { return (f + ((x + y) % 2) * 10) % 20 < 5 ? white : black; }, true, 6, 6},
+        {"noise: a different random half of the pixels white each frame", [](int f, int x, int y) { return coin(f, x, y) ? white : black; },
+         true, 10, 30},
         {"a thin line sweeping across, 8 times a second: no flashing area",
          [](int f, int x, int) { return x == (f * 8 * W / 60) % W ? black : white; }, false, 0, 0},
     };
@@ -95,6 +134,32 @@ TEST(FlashAnalyzer, ClipsAndTheirVerdicts) {
     }
 }
 
+TEST(FlashAnalyzer, EachReadingSeesWhatItShould) {
+    const std::vector<std::string> none, runs{"pixels runs", "4x4 runs", "16x16 runs", "64x64 runs"},
+        blocks{"4x4", "4x4 runs", "16x16", "16x16 runs", "64x64", "64x64 runs"},
+        all{"pixels", "pixels runs", "4x4", "4x4 runs", "16x16", "16x16 runs", "64x64", "64x64 runs"};
+    struct Case {
+        const char* what;
+        std::function<Rgb(int, int, int)> clip;
+        const std::vector<std::string>& failing;
+    };
+    const Case cases[] = {
+        {"black and white, 4 Hz", flashing(4, white, black), all},
+        {"a checkerboard whose squares are white a quarter of the time, 3 Hz, out of step",
+         [](int f, int x, int y) { return (f + ((x + y) % 2) * 10) % 20 < 5 ? white : black; }, blocks},
+        {"a wavering rise, once a second",
+         [levels = wavering_rise()](int f, int, int) { return levels[f % 60]; }, runs},
+        {"a single cut", [](int f, int, int) { return f < 60 ? black : white; }, none},
+    };
+    for (const auto& c : cases) {
+        const Report r = analyse(3, c.clip);
+        std::vector<std::string> failing;
+        for (size_t i = 0; i < readings.size(); ++i)
+            if (!r.failing(i).empty()) failing.push_back(name_of(readings[i]));
+        EXPECT_EQ(failing, c.failing) << c.what;
+    }
+}
+
 TEST(FlashAnalyzer, ReportNamesTheFailingSecondsAndTheWorst) {
     // Quiet for two seconds, 10 Hz in the third, quiet again. The windows that overlap the
     // burst by half a second or more fail too; the worst is the one that holds it whole.
@@ -110,4 +175,7 @@ TEST(FlashAnalyzer, ReportNamesTheFailingSecondsAndTheWorst) {
     const std::string json = r.json("clip");
     EXPECT_NE(json.find("\"verdict\": \"fail\""), std::string::npos);
     EXPECT_NE(json.find("\"failing_seconds\": [1, 2, 3]"), std::string::npos);
+    EXPECT_NE(json.find("\"failing_seconds_by_reading\": {\"pixels\": [1, 2, 3], \"pixels runs\": [1, 2, 3], \"4x4\": [1, 2, 3]"),
+              std::string::npos);
+    EXPECT_NE(json.find("\"readings\": {\"pixels\": 10.0, \"pixels runs\": 10.0, \"4x4\": 10.0"), std::string::npos);
 }
