@@ -36,9 +36,11 @@ windows: build
 	@tools/windows/build.sh $(BUILD) $(TRACK_FILE) $(JOBS)
 
 # Everything: the tests of the release build (a whole real-time show under Xvfb included), the
-# sanitizer build's tests, a minute of fuzzing of the sound loader, the web page in Chromium and
-# the Windows build under Wine; the benchmarks are built, so that they keep building.
-test: bench unit-test sanitize-test fuzz-test web-test windows-test
+# sanitizer build's tests, a minute of fuzzing of the sound loader, the web page in the browsers and
+# the Windows build under Wine; the benchmarks are built, so that they keep building. The page's
+# and the Windows builds compile in the background meanwhile, on what the tests leave of the CPU.
+test: bench
+	@MAKE="$(MAKE)" tools/test_all.sh $(BUILD) $(TRACK_FILE) $(JOBS)
 
 unit-test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $$(( $(JOBS) + 1 ))

@@ -1,7 +1,7 @@
 // The gentle mode against the show as drawn, over a whole show (fixed seed), off screen: what the
 // flash limiter costs per frame with GL completion (llvmpipe here), how far the gentle picture
 // departs from the drawn one (mean difference in relative luminance, in the seconds the analyzer
-// finds safe and in those it does not), and both analyzers' verdicts.
+// finds safe and in those it does not), and the analyzer's verdicts on both, by each reading.
 // Usage: gentle_bench [SECONDS]   (default: the whole show)
 #include "draw/gl_renderer.h"
 #include "draw/offscreen_gl.h"
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace lightshow;
@@ -74,4 +75,10 @@ int main(int argc, char** argv) {
                 safe_n ? safe_sum / double(safe_n) : 0.0, safe_n, hazard_n ? hazard_sum / double(hazard_n) : 0.0, hazard_n);
     std::printf("seconds over the limit: %zu as drawn, %zu gently\n", drawn_flashes.report().failing().size(),
                 shown_flashes.report().failing().size());
+    for (size_t i = 0; i < flashes::readings.size(); ++i) {
+        std::string gently;  // which seconds
+        for (const auto* s : shown_flashes.report().failing(i)) gently.append(gently.empty() ? ": " : ", ").append(std::to_string(s->second));
+        std::printf("  %-12s %3zu as drawn, %3zu gently%s\n", flashes::name_of(flashes::readings[i]).c_str(),
+                    drawn_flashes.report().failing(i).size(), shown_flashes.report().failing(i).size(), gently.c_str());
+    }
 }

@@ -68,9 +68,13 @@ bool check_flashes(const CaptureOptions& o) {
     std::snprintf(title, sizeof title, "%s: %zu of %zu seconds over the limit", source.c_str(), failing.size(), r.seconds.size());
     write_whole(plot, [&](const std::string& partial) { write_png(partial, flash_plot(r, title), plot_width, plot_height); });
 
-    for (const flashes::Second* s : failing)
-        std::printf("%4d s: %4.1f flashes, %4.1f red, over %3.0f %% of the screen: over the limit of 3\n", s->second,
-                    s->flashes, s->red_flashes, 100 * std::max(s->area, s->red_area));
+    for (const flashes::Second* s : failing) {
+        std::string by;  // the readings that find it over
+        for (size_t i = 0; i < flashes::readings.size(); ++i)
+            if (s->by_reading[i].fails()) by += (by.empty() ? "" : ", ") + flashes::name_of(flashes::readings[i]);
+        std::printf("%4d s: %4.1f flashes, %4.1f red, over %3.0f %% of the screen (%s): over the limit of 3\n", s->second,
+                    s->flashes, s->red_flashes, 100 * std::max(s->area, s->red_area), by.c_str());
+    }
     std::printf("%s: %zu of %zu seconds over the limit (WCAG 2.3.1, ITU-R BT.1702); report %s, plot %s\n", source.c_str(),
                 failing.size(), r.seconds.size(), o.flashes.c_str(), plot.c_str());
     return failing.empty();

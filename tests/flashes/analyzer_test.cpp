@@ -12,8 +12,13 @@ using namespace lightshow::flashes;
 
 namespace {
 
-// Large enough for every block size read (64 pixels) to tile it four by three.
+// Clips whose flashing area matters are large enough for every block size read (64 pixels) to
+// tile them four by three; a clip that is alike all over reads the same at any size, and small.
+struct Size {
+    int width, height;
+};
 constexpr int W = 256, H = 192;
+constexpr Size large{W, H}, small{64, 48};
 
 struct Rgb {
     uint8_t r, g, b;
@@ -21,14 +26,15 @@ struct Rgb {
 constexpr Rgb black{0, 0, 0}, white{255, 255, 255}, red{255, 0, 0};
 
 // A clip of `seconds` at 60 frames a second; `colour(frame, x, y)` paints each pixel.
-Report analyse(double seconds, const std::function<Rgb(int, int, int)>& colour) {
-    Analyzer analyzer(W, H);
-    std::vector<uint8_t> frame(W * H * 3);
+Report analyse(double seconds, const std::function<Rgb(int, int, int)>& colour, Size size = small) {
+    const int w = size.width, h = size.height;
+    Analyzer analyzer(w, h);
+    std::vector<uint8_t> frame(size_t(w) * h * 3);
     for (int f = 0; f < int(seconds * 60); ++f) {
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
                 const Rgb c = colour(f, x, y);
-                uint8_t* p = &frame[(y * W + x) * 3];
+                uint8_t* p = &frame[(size_t(y) * w + x) * 3];
                 p[0] = c.r, p[1] = c.g, p[2] = c.b;
             }
         analyzer.add(frame.data());
@@ -86,6 +92,7 @@ TEST(FlashAnalyzer, ClipsAndTheirVerdicts) {
         bool fails;
         double flashes_least, flashes_most;  // general, in the worst second
         double red_least = 0, red_most = 0;
+        Size size = small;
     };
     const Case cases[] = {
         {"black and white, 2 Hz", flashing(2, white, black), false, 2, 2},
@@ -93,8 +100,8 @@ TEST(FlashAnalyzer, ClipsAndTheirVerdicts) {
         {"black and white, 4 Hz", flashing(4, white, black), true, 4, 4},
         {"black and white, 10 Hz", flashing(10, white, black), true, 10, 10},
         {"black and white, 30 Hz: a change every frame", flashing(30, white, black), true, 29.5, 30},
-        {"30 Hz over 17 % of the screen", flashing(30, white, black, corner(2, 1)), false, 0, 0},
-        {"30 Hz over 33 % of the screen", flashing(30, white, black, corner(2, 2)), true, 29.5, 30},
+        {"30 Hz over 17 % of the screen", flashing(30, white, black, corner(2, 1)), false, 0, 0, 0, 0, large},
+        {"30 Hz over 33 % of the screen", flashing(30, white, black, corner(2, 2)), true, 29.5, 30, 0, 0, large},
         {"a slow fade, black to white over two seconds",
          [](int f, int, int) { const auto v = uint8_t(std::min(255, f * 255 / 120)); return Rgb{v, v, v}; }, false, 0, 0.5},
         {"a single cut", [](int f, int, int) { return f < 60 ? black : white; }, false, 0.5, 0.5},
@@ -108,19 +115,19 @@ TEST(FlashAnalyzer, ClipsAndTheirVerdicts) {
         {"a light grey on white, 10 Hz: the darker state is too light", flashing(10, Rgb{235, 235, 235}, white), false, 0, 0},
         {"a dim grey on black, 10 Hz: too small a change", flashing(10, Rgb{60, 60, 60}, black), false, 0, 0},
         {"stripes 8 pixels wide sliding by 4 a frame",
-         [](int f, int x, int) { return ((x + 4 * f) / 8) % 2 ? white : black; }, true, 15, 15},
+         [](int f, int x, int) { return ((x + 4 * f) / 8) % 2 ? white : black; }, true, 15, 15, 0, 0, large},
         {"stripes 32 pixels wide sliding by 1 a frame: a pixel's turn is too little of the screen, a block's once a second",
-         [](int f, int x, int) { return ((x + f) / 32) % 2 ? white : black; }, false, 0, 1},
+         [](int f, int x, int) { return ((x + f) / 32) % 2 ? white : black; }, false, 0, 1, 0, 0, large},
         // Each pixel keeps the limit, and the areas do not: only a reading of blocks sees it.
         {"a checkerboard whose squares are white a quarter of the time, 3 Hz, out of step: the mean at 6 Hz",
-         [](int f, int x, int y) { return (f + ((x + y) % 2) * 10) % 20 < 5 ? white : black; }, true, 6, 6},
+         [](int f, int x, int y) { return (f + ((x + y) % 2) * 10) % 20 < 5 ? white : black; }, true, 6, 6, 0, 0, large},
         {"noise: a different random half of the pixels white each frame", [](int f, int x, int y) { return coin(f, x, y) ? white : black; },
-         true, 10, 30},
+         true, 10, 30, 0, 0, large},
         {"a thin line sweeping across, 8 times a second: no flashing area",
-         [](int f, int x, int) { return x == (f * 8 * W / 60) % W ? black : white; }, false, 0, 0},
+         [](int f, int x, int) { return x == (f * 8 * W / 60) % W ? black : white; }, false, 0, 0, 0, 0, large},
     };
     for (const auto& c : cases) {
-        const Report r = analyse(3, c.clip);
+        const Report r = analyse(3, c.clip, c.size);
         double flashes = 0, red_flashes = 0;
         for (const auto& s : r.seconds) {
             flashes = std::max(flashes, s.flashes);
