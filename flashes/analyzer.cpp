@@ -102,9 +102,10 @@ namespace {
 
 // Runs `work(first, last, part)` over `count` items (rows or elements) in parts, shared out among
 // the cores where they hold enough pixels or blocks, `elements`, to be worth a thread.
+constexpr size_t max_parts = 8;
 template <class Work>
 void in_parts(size_t count, size_t elements, const Work& work) {
-    const size_t parts = elements < (size_t{1} << 16) ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const size_t parts = elements < (size_t{1} << 16) ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, max_parts);
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < parts; ++i) helpers.emplace_back([&, i] { work(count * i / parts, count * (i + 1) / parts, i); });
     work(0, count / parts, 0);
@@ -196,6 +197,16 @@ std::pair<int, double> settle(Series<Rule>& series, const std::vector<Tally>& pa
 
 }  // namespace
 
+// Each plane gives two readings, by turning points and by runs: pixels first, then each block size,
+// each a multiple of the one before (its sums are made from the smaller blocks').
+static_assert([] {
+    for (size_t i = 0; i < readings.size(); ++i) {
+        if (readings[i].runs != (i % 2 == 1) || readings[i].block != readings[i - i % 2].block) return false;
+        if (i >= 2 && readings[i].block % readings[i - 2].block != 0) return false;
+    }
+    return readings[0].block == 1;
+}());
+
 // The pixels, or the blocks of one size: each element's light and red value followed by turning
 // points and by runs, in one pass over them.
 class Analyzer::Plane {
@@ -206,7 +217,7 @@ public:
     // This frame's values of every element: the frame's measure by turning points, then by runs.
     std::array<Measure, 2> add(const float* light, const float* red, bool opening) {
         constexpr float any_level = std::numeric_limits<float>::infinity();
-        std::vector<std::array<Tally, 4>> parts(8);
+        std::vector<std::array<Tally, 4>> parts(max_parts);
         in_parts(size_, size_, [&](size_t first, size_t last, size_t part) {
             auto& t = parts[part];
             follow(swing_light_, light, min_change, darker_below, opening, first, last, t[0]);
@@ -238,7 +249,8 @@ Analyzer::Analyzer(int width, int height, long first_frame) {
     light_.resize(size_t(width) * height);
     red_.resize(light_.size());
     planes_.push_back(std::make_unique<Plane>(light_.size()));
-    for (const int block : {4, 16, 64}) {
+    for (size_t i = 2; i < readings.size(); i += 2) {
+        const int block = readings[i].block;
         Blocks b{block, (width + block - 1) / block, (height + block - 1) / block, {}, {}, {}, {}};
         b.sum.resize(size_t(b.across) * b.down * 3);
         b.count.resize(size_t(b.across) * b.down);
@@ -253,21 +265,23 @@ Analyzer::Analyzer(int width, int height, long first_frame) {
 
 Analyzer::~Analyzer() = default;
 
-// Each pixel's light and red value, and the linear colour of each 4x4 block summed.
+// Each pixel's light and red value, and the linear colour of each of the smallest blocks summed.
 void Analyzer::read_pixels(const uint8_t* rgb) {
     const int w = report_.width, h = report_.height;
     const ColourTables& colour = ColourTables::get();
-    Blocks& fours = blocks_.front();
-    in_parts(size_t(fours.down), light_.size(), [&](size_t first, size_t last, size_t) {
-        std::fill(fours.sum.begin() + ptrdiff_t(first * fours.across * 3), fours.sum.begin() + ptrdiff_t(last * fours.across * 3), 0.f);
-        for (int y = int(first) * 4; y < std::min(h, int(last) * 4); ++y) {
-            float* sums = &fours.sum[size_t(y / 4) * fours.across * 3];
+    Blocks& smallest = blocks_.front();
+    const int side = smallest.block;
+    in_parts(size_t(smallest.down), light_.size(), [&](size_t first, size_t last, size_t) {
+        const auto row_of_sums = [&](size_t row) { return smallest.sum.begin() + ptrdiff_t(row * smallest.across * 3); };
+        std::fill(row_of_sums(first), row_of_sums(last), 0.f);
+        for (int y = int(first) * side; y < std::min(h, int(last) * side); ++y) {
+            float* sums = &smallest.sum[size_t(y / side) * smallest.across * 3];
             for (int x = 0; x < w; ++x) {
                 const size_t p = size_t(y) * w + x;
                 const uint8_t* c = rgb + 3 * p;
                 light_[p] = colour.luminance(c[0], c[1], c[2]);
                 red_[p] = c[0] > c[1] && c[0] > c[2] ? red_value(c[0], c[1], c[2]) : 0.f;
-                float* sum = sums + 3 * (x / 4);
+                float* sum = sums + 3 * (x / side);
                 for (int k = 0; k < 3; ++k) sum[k] += colour.linear[c[k]];
             }
         }

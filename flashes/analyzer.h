@@ -68,9 +68,8 @@ public:
     void add(const uint8_t* rgb);
     const Report& report() const { return report_; }
 
-    class Plane;  // the pixels or the blocks of one size, followed both ways
-
 private:
+    class Plane;  // the pixels or the blocks of one size, followed both ways
     struct Blocks {
         int block, across, down;
         std::vector<float> sum;    // linear R, G, B summed over each block

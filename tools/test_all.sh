@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # `make test` after the native build: the page's and the Windows builds are compiled in the
 # background from the start at the idle priority (SCHED_IDLE: they take only what the tests leave
-# of the CPU: a configure step's single core, a browser's or a fuzzer's idle one), while the
-# native, sanitizer and fuzz tests run; then the page's and the Windows tests, each once its build
-# is done. A background build that fails stops everything with its own messages.
+# of the CPU: a configure step's single core, a fuzzer's idle one), while the native, sanitizer and
+# fuzz tests run; then the page's and the Windows tests, each once its build is done. The Windows
+# build waits, stopped, while the browsers are walked, whose checks time the picture against the
+# music with nothing beside them. A background build that fails stops everything with its own
+# messages.
 # Usage: test_all.sh NATIVE_BUILD TRACK JOBS   (MAKE: the make to run the stages with)
 set -euo pipefail
 native=$1 track=$2 jobs=$3
@@ -18,11 +20,12 @@ start() {  # start NAME BUILD_SCRIPT: runs it in the background at the idle prio
   chrt --idle 0 "$2" "$native" "$track" "$jobs" >"$logs/$1.log" 2>&1 &
   pid[$1]=$!
 }
-stop_all() { for p in "${pid[@]}"; do kill -- "-$p" 2>/dev/null || true; done; }
+signal() { kill "-$1" -- "-${pid[$2]}" 2>/dev/null || true; }  # signal SIGNAL NAME: to its whole build
+stop_all() { for name in "${!pid[@]}"; do signal TERM "$name"; signal CONT "$name"; done; }
 trap stop_all EXIT
 finish() {  # finish NAME: waits for its build; on failure its log, and the status
   local status=0
-  wait "${pid[$1]}" || status=$?
+  wait -f "${pid[$1]}" || status=$?
   unset "pid[$1]"
   (( status == 0 )) || { cat "$logs/$1.log" >&2; echo "the $1 build failed (status $status)" >&2; exit "$status"; }
 }
@@ -31,6 +34,8 @@ start web "$src/tools/web/build.sh"
 start windows "$src/tools/windows/build.sh"
 $make --no-print-directory unit-test sanitize-test fuzz-test
 finish web
+signal STOP windows
 $make --no-print-directory web-test
+signal CONT windows
 finish windows
 $make --no-print-directory windows-test
