@@ -24,10 +24,9 @@ cat "$work/presents"
 # less the time its threads waited for a CPU since the last present handed over before the
 # landmark was due (on a loaded machine, the scheduler alone can hold a frame back for several
 # frames). The credits within two frames of their place; the dark phases, whose onsets come amid
-# heavier frames, within three. None
-# shown a quarter of a frame early: the clocks read in the program and here differ by the dummy
-# driver's whole-millisecond sleeps, and the pacing presents up to a millisecond ahead of a
-# refresh.
+# heavier frames, within three. None shown a quarter of a frame early: the clocks read in the
+# program and here differ by the dummy driver's whole-millisecond sleeps, and the pacing presents
+# up to a millisecond ahead of a refresh.
 for landmark in dark1:50 dark2:50 dark3:50 dark4:50 credits:33.4; do
   name=${landmark%:*} most=${landmark#*:}
   handed=$(timer_value "$work/presents" "handed_${name}_ms")
