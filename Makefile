@@ -8,7 +8,7 @@ CMAKE_TRACK := -DLIGHTSHOW_TRACK=$(if $(TRACK),$(abspath $(TRACK)))
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_TRACK)
 TRACK_FILE  := $(if $(TRACK),$(abspath $(TRACK)),$(abspath $(BUILD))/assets/rera.ogg)
 
-.PHONY: all deps build run web windows test unit-test sanitize-test fuzz-test web-test windows-test bench clean
+.PHONY: all deps build run web windows test unit-test sanitize-test sanitize-run fuzz-test web-test windows-test bench clean
 
 all: build
 
@@ -37,8 +37,9 @@ windows: build
 
 # Everything: the tests of the release build (a whole real-time show under Xvfb included), the
 # sanitizer build's tests, a minute of fuzzing of the sound loader, the web page in the browsers and
-# the Windows build under Wine; the benchmarks are built, so that they keep building. The page's
-# and the Windows builds compile in the background meanwhile, on what the tests leave of the CPU.
+# the Windows build under Wine; the benchmarks are built, so that they keep building. The
+# sanitizer's, the page's and the Windows builds compile in the background meanwhile, on what the
+# tests leave of the CPU.
 test: bench
 	@MAKE="$(MAKE)" tools/test_all.sh $(BUILD) $(TRACK_FILE) $(JOBS)
 
@@ -46,8 +47,11 @@ unit-test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $$(( $(JOBS) + 1 ))
 
 sanitize-test: build
-	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIGHTSHOW_SANITIZE=ON -DLIGHTSHOW_TRACK=$(TRACK_FILE) >/dev/null
-	@cmake --build $(BUILD)-asan -j $(JOBS) --target lightshow unit_tests
+	@tools/sanitize_build.sh $(BUILD) $(TRACK_FILE) $(JOBS)
+	@$(MAKE) --no-print-directory sanitize-run
+
+# The sanitizer build's tests, once it is built.
+sanitize-run:
 	tests/run_unit_tests.sh $(BUILD)-asan
 	tests/desktop/sanitized_run.sh $(BUILD)-asan/lightshow
 

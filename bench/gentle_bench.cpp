@@ -1,8 +1,11 @@
 // The gentle mode against the show as drawn, over a whole show (fixed seed), off screen: what the
-// flash limiter costs per frame with GL completion (llvmpipe here), how far the gentle picture
-// departs from the drawn one (mean difference in relative luminance, in the seconds the analyzer
-// finds safe and in those it does not), and the analyzer's verdicts on both, by each reading.
-// Usage: gentle_bench [SECONDS]   (default: the whole show)
+// flash limiter costs per frame with GL completion (llvmpipe here), the frame drawn and shown in a
+// 1024x768 window each way; how far the gentle picture departs from the drawn one (mean difference
+// in relative luminance, and the share of pixels within one level of 8 bits, in the seconds the
+// analyzer finds safe and in those it does not); and the analyzer's verdicts on both, by each
+// reading.
+// Usage: gentle_bench [FROM [TO]]   (seconds; default: the whole show; the limiter starts two
+// seconds before FROM)
 #include "draw/gl_renderer.h"
 #include "draw/offscreen_gl.h"
 #include "flashes/analyzer.h"
@@ -24,11 +27,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double submit_ms(GlRenderer& r, const Batch& b) {
+// A window's framebuffer of the picture's size.
+struct Window {
+    unsigned colour = 0, framebuffer = 0;
+    Window() {
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GlRenderer::width, GlRenderer::height);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    }
+};
+
+double shown_frame_ms(GlRenderer& r, const Batch& b, const Window& window) {
     const auto t0 = Clock::now();
     r.submit(b);
+    r.draw_to_window(GlRenderer::width, GlRenderer::height, window.framebuffer);
     glFinish();
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double share_within_a_level(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    long within = 0;
+    for (size_t i = 0; i < a.size(); i += 3)
+        within += std::abs(a[i] - b[i]) <= 1 && std::abs(a[i + 1] - b[i + 1]) <= 1 && std::abs(a[i + 2] - b[i + 2]) <= 1;
+    return double(within) / double(a.size() / 3);
 }
 
 double mean_luminance_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -41,38 +65,59 @@ double mean_luminance_difference(const std::vector<uint8_t>& a, const std::vecto
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long frames = argc > 1 ? std::atol(argv[1]) * 60 : last_frame + 1;
+    const long from = argc > 1 ? std::atol(argv[1]) * 60 : 0;
+    const long to = argc > 2 ? std::atol(argv[2]) * 60 : last_frame + 1;
     OffscreenGl gl;
     GlRenderer plain, gentle;
     gentle.set_gentle(true);
+    const Window window;
     ShowRunner runner(20261215);
-    flashes::Analyzer drawn_flashes(GlRenderer::width, GlRenderer::height), shown_flashes(GlRenderer::width, GlRenderer::height);
-    std::vector<double> cost, difference;
-    for (long f = 0; f < frames && !runner.finished(); ++f) {
+    flashes::Analyzer drawn_flashes(GlRenderer::width, GlRenderer::height, from),
+        shown_flashes(GlRenderer::width, GlRenderer::height, from);
+    std::vector<double> cost, difference, within;
+    for (long f = std::max(0L, from - 120); f < to && !runner.finished(); ++f) {
         runner.compose(f);
-        const double plain_ms = submit_ms(plain, runner.batch());
-        const double gentle_ms = submit_ms(gentle, runner.batch());
+        const double plain_ms = shown_frame_ms(plain, runner.batch(), window);
+        const double gentle_ms = shown_frame_ms(gentle, runner.batch(), window);
+        if (f < from) continue;
         cost.push_back(gentle_ms - plain_ms);
         const std::vector<uint8_t> a = plain.read_rgb(), b = gentle.read_rgb();
         drawn_flashes.add(a.data());
         shown_flashes.add(b.data());
         difference.push_back(mean_luminance_difference(a, b));
+        within.push_back(share_within_a_level(a, b));
     }
-    // Per second of the drawn show: safe or not, and the mean difference there.
-    double safe_sum = 0, hazard_sum = 0;
-    long safe_n = 0, hazard_n = 0;
-    std::vector<bool> fails(difference.size() / 60 + 2, false);
-    for (const auto& s : drawn_flashes.report().seconds) fails[size_t(s.second)] = s.fails();
-    for (size_t f = 0; f < difference.size(); ++f)
-        (fails[f / 60] ? (hazard_sum += difference[f], ++hazard_n) : (safe_sum += difference[f], ++safe_n));
+    // Per second of the drawn show: failing, safe, or safe with safe seconds either side (the
+    // limiter still holds what it held in the second after a failing one).
+    const size_t seconds = difference.size() / 60 + 2;
+    std::vector<bool> fails(seconds + 1, false);
+    for (const auto& s : drawn_flashes.report().seconds) fails[size_t(s.second - from / 60)] = s.fails();
+    struct Kind {
+        const char* name;
+        double sum = 0, least = 1;
+        long frames = 0, close = 0;  // frames, and those with 99.5 % of pixels within a level
+        void add(double d, double w) { sum += d, ++frames, least = std::min(least, w), close += w >= 0.995; }
+    } failing{"failing seconds"}, safe{"safe seconds"}, apart{"safe seconds between safe ones"};
+    for (size_t f = 0; f < difference.size(); ++f) {
+        const size_t s = f / 60;
+        if (fails[s]) {
+            failing.add(difference[f], within[f]);
+            continue;
+        }
+        safe.add(difference[f], within[f]);
+        if ((s == 0 || !fails[s - 1]) && !fails[s + 1]) apart.add(difference[f], within[f]);
+    }
     std::vector<double> sorted = cost;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("limiter with GL completion (%s): median %.2f ms, p99 %.2f ms, max %.2f ms a frame\n",
+    std::printf("the gentle frame's cost over the drawn one, drawn and shown in a 1024x768 window with GL completion (%s): "
+                "median %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), sorted[sorted.size() / 2],
                 sorted[sorted.size() * 99 / 100], sorted.back());
-    std::printf("mean difference in relative luminance, gentle against drawn: %.4f in the %ld safe seconds' frames, "
-                "%.4f in the %ld failing seconds' frames\n",
-                safe_n ? safe_sum / double(safe_n) : 0.0, safe_n, hazard_n ? hazard_sum / double(hazard_n) : 0.0, hazard_n);
+    for (const Kind* k : {&safe, &apart, &failing})
+        std::printf("%-32s %5ld frames: mean difference in relative luminance %.4f; pixels within one level of the drawn "
+                    "ones: %.2f %% in the worst frame, 99.5 %% or more in %.1f %% of the frames\n",
+                    k->name, k->frames, k->frames ? k->sum / double(k->frames) : 0.0, 100 * k->least,
+                    k->frames ? 100.0 * double(k->close) / double(k->frames) : 0.0);
     std::printf("seconds over the limit: %zu as drawn, %zu gently\n", drawn_flashes.report().failing().size(),
                 shown_flashes.report().failing().size());
     for (size_t i = 0; i < flashes::readings.size(); ++i) {

@@ -30,7 +30,7 @@ std::string capture_usage() {
            end +
            ", the end of the show)\n"
            "  --scale 2     doubles every pixel, without smoothing\n"
-           "  --gentle      the gentle show: every pixel held to three flashes a second, as lightshow --gentle\n"
+           "  --gentle      the gentle show: its flashes held to three a second, as lightshow --gentle\n"
            "  --stills T,.. writes the frame on screen at each moment as PATH/still-TTTTTT.png (milliseconds)\n"
            "  --output PATH the video: an MP4 (H.264 and the track) when ffmpeg is installed, otherwise a\n"
            "                folder of numbered PNG frames and audio.wav\n"

@@ -3,7 +3,7 @@
 namespace lightshow {
 
 // Starts the show and runs it to its end. Returns the process exit status. `gentle`: the picture
-// through the flash limiter, every pixel held to three flashes a second.
+// through the flash limiter, its flashes held to three a second, area by area.
 int run_lightshow(bool gentle);
 
 }  // namespace lightshow

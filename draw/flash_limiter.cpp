@@ -11,132 +11,364 @@ namespace lightshow {
 
 namespace {
 
-// Units 2 to 5: the renderer keeps 0 and 1 for the font and the picture.
+// Units 2 to 7: the renderer keeps 0 and 1 for the font and the picture.
 constexpr int first_unit = 2;
 
-// flash_rules.h's rule, applied to what would be shown. The limiter counts a little more readily
-// than the analyzer (`count_change` below its threshold, `count_darker` above), so that no
-// difference of rounding between the two lets a transition through uncounted; a refused one
-// stops `held_change` from the extreme, well short of the threshold.
-const char* const limiter_src = R"(
-uniform sampler2D drawn;       // the picture as drawn
-uniform sampler2D last_shown;  // rgb as shown; a: the direction of the last transition, (d + 1) / 2
-uniform sampler2D last_ages;   // frames since each of the last four transitions, up to 255
-uniform sampler2D last_more;   // frames since the fifth and sixth; the last extreme's luminance in 16 bits
-uniform bool fresh;
-uniform float count_change, count_darker, held_change, window;
-layout(location = 0) out vec4 shown;
-layout(location = 1) out vec4 ages;
-layout(location = 2) out vec4 more;
+// A transition counts in a frame where at least this share of the blocks would make one: half
+// the flashing area of flash_rules.h, so that blocks count where the analyzer's pixels may.
+constexpr float counted_share = float(flashes::min_area) / 2;
+// Blocks may go over their budget while those that have in the last second, with those that
+// would now, stay under this share: an area that small may flash (flash_rules.h's area less a
+// margin), so that a small flickering thing in a safe second is shown as drawn.
+constexpr float excess_share = float(flashes::min_area) - 0.05f;
 
-vec3 to_linear(vec3 c) { return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c)); }
+// What the passes share: colour; the block's state of the last frame; and the rules of
+// flash_rules.h, both readings (Swing and Run), followed on the luminance each block shows, as
+// the analyzer follows the shown picture's. The limiter counts a little more readily than the
+// analyzer (`count_change` below its threshold, `count_darker` above), so that no difference of
+// rounding lets a transition through uncounted (the cubic below takes up to 0.0034 of the 0.005
+// from a change); a held block stays `held_change` short of one. Colours are linear, in 16 bits.
+const std::string common_src = R"(
+uniform highp usampler2D last_mean;    // the running mean of the drawn colour; w: the luminance shown
+uniform highp usampler2D last_counts;  // the rest, packed (see `pack_counts`)
+uniform bool fresh;
+uniform float count_change, count_darker, held_change, window, mean_weight;
+
+// sRGB's curve as a cubic, within 0.0017 of it everywhere: a power for every pixel read would
+// cost more than the rest of the limiter.
+vec3 to_linear(vec3 c) { return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878); }
 vec3 to_srgb(vec3 l) { return mix(l * 12.92, 1.055 * pow(l, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, l)); }
 float luminance(vec3 linear) { return dot(linear, vec3(0.2126, 0.7152, 0.0722)); }
-vec2 bytes16(float v) { float n = floor(clamp(v, 0.0, 1.0) * 65535.0 + 0.5); float hi = floor(n / 256.0); return vec2(hi, n - hi * 256.0) / 255.0; }
-float from_bytes16(vec2 b) { vec2 n = floor(b * 255.0 + 0.5); return (n.x * 256.0 + n.y) / 65535.0; }
+uint bits16(float v) { return uint(floor(clamp(v, 0.0, 1.0) * 65535.0 + 0.5)); }
+uvec3 bits16(vec3 v) { return uvec3(floor(clamp(v, 0.0, 1.0) * 65535.0 + 0.5)); }
+uint direction_bits(float d) { return d > 0.0 ? 1u : d < 0.0 ? 2u : 0u; }
+float direction_of(uint bits) { return bits == 1u ? 1.0 : bits == 2u ? -1.0 : 0.0; }
 
-void main() {
-    ivec2 at = ivec2(gl_FragCoord.xy);
-    vec3 d = texelFetch(drawn, at, 0).rgb;
-    vec3 d_linear = to_linear(d);
-    float ld = luminance(d_linear);
-    if (fresh) {
-        shown = vec4(d, 0.5);
-        ages = vec4(1.0);
-        more = vec4(1.0, 1.0, bytes16(ld));
-        return;
-    }
-    vec4 last = texelFetch(last_shown, at, 0);
-    vec4 a = min(floor(texelFetch(last_ages, at, 0) * 255.0 + 0.5) + 1.0, 255.0);
-    vec4 m = texelFetch(last_more, at, 0);
-    vec2 older = min(floor(m.xy * 255.0 + 0.5) + 1.0, 255.0);
-    float extreme = from_bytes16(m.zw);
-    float direction = floor(last.a * 2.0 + 0.5) - 1.0;
+struct Block {
+    vec4 ages;       // frames since the last four counted transitions, newest first, up to 255
+    vec2 older;      // since the fifth and sixth
+    float settle;    // frames left to follow the running mean
+    float extreme;   // Swing: the last extreme's luminance and the last transition's direction
+    float direction;
+    float from;      // Run: where the run under way started, its direction, and whether it has counted
+    float run;
+    bool run_counted;
+    float last;      // the luminance shown last
+    vec3 mean;
+    uint samples;    // the luminance of the four pixels read last frame, in 4-bit codes
+    float excess;    // frames since it last went over its budget, up to 255
+};
 
-    vec3 colour = d;
-    bool onward = (direction > 0.0 && ld >= extreme) || (direction < 0.0 && ld <= extreme);
-    if (onward) {
-        extreme = ld;
-    } else if (abs(ld - extreme) >= count_change && min(ld, extreme) < count_darker) {
-        if (older.y >= window) {  // fewer than six transitions in the last second: one more may be
-            older = vec2(a.w, older.x);
-            a = vec4(0.0, a.xyz);
-            direction = sign(ld - extreme);
-            extreme = ld;
-        } else {  // towards the drawn colour, short of a transition
-            vec3 last_linear = to_linear(last.rgb);
-            float ls = luminance(last_linear);
-            float target = extreme + sign(ld - extreme) * held_change;
-            float t = abs(ld - ls) > 1e-6 ? clamp((target - ls) / (ld - ls), 0.0, 1.0) : 0.0;
-            colour = to_srgb(mix(last_linear, d_linear, t));
-        }
+Block last_block(ivec2 at) {
+    uvec4 c = texelFetch(last_counts, at, 0);
+    uvec4 m = texelFetch(last_mean, at, 0);
+    Block b;
+    b.ages = min(vec4((uvec4(c.x) >> uvec4(0u, 8u, 16u, 24u)) & 255u) + 1.0, 255.0);
+    b.older = min(vec2((uvec2(c.y) >> uvec2(0u, 8u)) & 255u) + 1.0, 255.0);
+    b.settle = float((c.y >> 16u) & 255u);
+    b.direction = direction_of((c.y >> 24u) & 3u);
+    b.run = direction_of((c.y >> 26u) & 3u);
+    b.run_counted = ((c.y >> 28u) & 1u) != 0u;
+    b.extreme = float(c.z & 65535u) / 65535.0;
+    b.from = float(c.z >> 16u) / 65535.0;
+    b.mean = vec3(m.rgb) / 65535.0;
+    b.last = float(m.a) / 65535.0;
+    b.samples = c.w & 65535u;
+    b.excess = min(float((c.w >> 16u) & 255u) + 1.0, 255.0);
+    return b;
+}
+
+uvec4 pack_counts(Block b) {
+    uvec4 ages = uvec4(b.ages);
+    uvec2 older = uvec2(b.older);
+    return uvec4(ages.x | ages.y << 8u | ages.z << 16u | ages.w << 24u,
+                 older.x | older.y << 8u | uint(b.settle) << 16u | direction_bits(b.direction) << 24u |
+                     direction_bits(b.run) << 26u | (b.run_counted ? 1u : 0u) << 28u,
+                 bits16(b.extreme) | bits16(b.from) << 16u, b.samples | uint(b.excess) << 16u);
+}
+
+vec3 next_mean(Block b, vec3 drawn) { return mix(b.mean, drawn, mean_weight); }
+// What the block would show unlimited: its drawn colour, or while it settles its running mean.
+vec3 aim(Block b, vec3 drawn) { return b.settle > 0.0 ? next_mean(b, drawn) : drawn; }
+
+bool onward(Block b, float l) { return (b.direction > 0.0 && l >= b.extreme) || (b.direction < 0.0 && l <= b.extreme); }
+bool counts(float change, float darker) { return abs(change) >= count_change && darker < count_darker; }
+
+// Whether showing `l` next would make a transition by either reading.
+bool turns(Block b, float l) {
+    bool swing = !onward(b, l) && counts(l - b.extreme, min(l, b.extreme));
+    float d = sign(l - b.last);
+    bool onwards = d == b.run;  // the run under way goes on; otherwise a new one starts from the last
+    float from = onwards ? b.from : b.last;
+    bool run = d != 0.0 && !(onwards && b.run_counted) && counts(l - from, min(l, from));
+    return swing || run;
+}
+
+// The four pixels' luminance, in 4-bit codes of its cube root (steps of 0.1 or less below 0.8).
+uint sample_codes(vec4 l) {
+    uvec4 c = uvec4(floor(pow(clamp(l, 0.0, 1.0), vec4(1.0 / 3.0)) * 15.0 + 0.5));
+    return c.x | c.y << 4u | c.z << 8u | c.w << 12u;
+}
+
+// Whether two or more of the four pixels read turned since the last frame, by 0.1 or more with
+// the darker below 0.8: flicker finer than a block, which its mean may not show.
+bool pixels_turn(Block b, uint samples) {
+    uvec4 shifts = uvec4(0u, 4u, 8u, 12u);
+    vec4 now = pow(vec4((uvec4(samples) >> shifts) & 15u) / 15.0, vec4(3.0));
+    vec4 then = pow(vec4((uvec4(b.samples) >> shifts) & 15u) / 15.0, vec4(3.0));
+    vec4 turned = step(count_change, abs(now - then)) * step(min(now, then), vec4(count_darker));
+    return dot(turned, vec4(1.0)) >= 2.0;
+}
+
+// The state once `l` is shown, as the analyzer's readings follow it.
+void follow(inout Block b, float l) {
+    if (onward(b, l)) {
+        b.extreme = l;
+    } else if (counts(l - b.extreme, min(l, b.extreme))) {
+        b.direction = sign(l - b.extreme);
+        b.extreme = l;
     }
-    shown = vec4(colour, (direction + 1.0) * 0.5);
-    ages = a / 255.0;
-    more = vec4(older / 255.0, bytes16(extreme));
+    if (l != b.last && sign(l - b.last) != b.run) {
+        b.run = sign(l - b.last);
+        b.from = b.last;
+        b.run_counted = false;
+    }
+    if (b.run != 0.0 && counts(l - b.from, min(l, b.from))) b.run_counted = true;
+    b.last = l;
+}
+
+// The luminance the block may move to without a transition by either reading, with room to spare.
+vec2 calm_range(Block b) {
+    vec2 range = vec2(b.last - held_change, b.last + held_change);  // a new run from the last
+    if (b.run > 0.0 && !b.run_counted) range.y = b.from + held_change;
+    if (b.run > 0.0 && b.run_counted) range.y = 2.0;
+    if (b.run < 0.0 && !b.run_counted) range.x = b.from - held_change;
+    if (b.run < 0.0 && b.run_counted) range.x = -1.0;
+    if (b.direction >= 0.0) range.x = max(range.x, b.extreme - held_change);
+    if (b.direction <= 0.0) range.y = min(range.y, b.extreme + held_change);
+    return range;
 }
 )";
 
+// Each block's drawn colour, the mean light of four of its pixels, one in each row and each
+// column (so that a line along either axis is seen at its share of the block), and whether it
+// would make a transition.
+const std::string read_src = common_src + R"(
+uniform sampler2D drawn;
+layout(location = 0) out uvec4 colour;
+// a: 1 when it would; r: 1 when it went over its budget within a second; g: when it would now, and had not
+layout(location = 1) out vec4 turning;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy), corner = at * 4;
+    vec3 p0 = to_linear(texelFetch(drawn, corner + ivec2(1, 0), 0).rgb), p1 = to_linear(texelFetch(drawn, corner + ivec2(3, 1), 0).rgb);
+    vec3 p2 = to_linear(texelFetch(drawn, corner + ivec2(0, 2), 0).rgb), p3 = to_linear(texelFetch(drawn, corner + ivec2(2, 3), 0).rgb);
+    vec3 d = (p0 + p1 + p2 + p3) * 0.25;
+    uint samples = sample_codes(vec4(luminance(p0), luminance(p1), luminance(p2), luminance(p3)));
+    colour = uvec4(bits16(d), samples);
+    turning = vec4(0.0);
+    if (!fresh) {
+        Block b = last_block(at);
+        turning.a = turns(b, luminance(aim(b, d))) || (b.settle == 0.0 && pixels_turn(b, samples)) ? 1.0 : 0.0;
+        turning.r = step(b.excess, window - 1.0);
+        turning.g = turning.a * step(b.older.x, window - 1.0) * (1.0 - turning.r);
+    }
+}
+)";
+
+// The mean of `span` texels, one group per fragment.
+const char* const share_src = R"(
+uniform sampler2D flags;
+uniform ivec2 span;
+out vec4 share;
+void main() {
+    ivec2 from = ivec2(gl_FragCoord.xy) * span;
+    vec4 sum = vec4(0.0);
+    for (int y = 0; y < span.y; ++y)
+        for (int x = 0; x < span.x; ++x) sum += texelFetch(flags, from + ivec2(x, y), 0);
+    share = sum / float(span.x * span.y);
+}
+)";
+
+// Each block's next state and the colour it shows.
+const std::string decide_src = common_src + R"(
+uniform highp usampler2D proposed;  // the read pass's colours
+uniform sampler2D share;            // 1x1: the shares of the read pass's flags
+uniform sampler2D last_shown;
+uniform float counted_share, excess_share;
+layout(location = 0) out vec4 shown;  // rgb: the colour shown; a: 1 where held or settling
+layout(location = 1) out uvec4 mean;
+layout(location = 2) out uvec4 packed_counts;
+
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    uvec4 read = texelFetch(proposed, at, 0);
+    vec3 d = vec3(read.rgb) / 65535.0;
+    if (fresh) {
+        vec3 colour = to_srgb(d);
+        float l = luminance(to_linear(floor(colour * 255.0 + 0.5) / 255.0));
+        shown = vec4(colour, 0.0);
+        mean = uvec4(bits16(d), bits16(l));
+        packed_counts = uvec4(0xffffffffu, 0xffffu, bits16(l) | bits16(l) << 16u, read.a | 255u << 16u);
+        return;
+    }
+    Block b = last_block(at);
+    bool settling = b.settle > 0.0;
+    b.mean = next_mean(b, d);
+    vec3 linear = settling ? b.mean : d;
+    float l = luminance(linear);
+    bool held = false;
+    bool detail = pixels_turn(b, read.a);  // shown only while not settling
+    vec4 shares = texelFetch(share, ivec2(0), 0);
+    if ((turns(b, l) || (!settling && detail)) && shares.a >= counted_share) {
+        // Five in a second leave room for the change to the blocks' colours when held.
+        bool within = b.older.x >= window;
+        if (within || shares.r + shares.g < excess_share) {  // one more may be
+            if (!within) b.excess = 0.0;
+            b.older = vec2(b.ages.w, b.older.x);
+            b.ages = vec4(0.0, b.ages.xyz);
+        } else {  // towards it, within the calm range
+            held = true;
+            vec2 range = calm_range(b);
+            float t = abs(l - b.last) > 1e-6 ? clamp((clamp(l, range.x, range.y) - b.last) / (l - b.last), 0.0, 1.0) : 0.0;
+            linear = mix(to_linear(texelFetch(last_shown, at, 0).rgb), linear, t);
+        }
+    }
+    vec3 colour = floor(clamp(to_srgb(linear), 0.0, 1.0) * 255.0 + 0.5) / 255.0;  // as the texel keeps it
+    follow(b, luminance(to_linear(colour)));
+    // Once held it settles, and goes on settling while the drawn colour would still make
+    // transitions, until a second after.
+    b.settle = held || (settling && (turns(b, luminance(d)) || detail)) ? window : max(b.settle - 1.0, 0.0);
+    b.samples = read.a;
+    shown = vec4(colour, held || settling ? 1.0 : 0.0);
+    mean = uvec4(bits16(b.mean), bits16(b.last));
+    packed_counts = pack_counts(b);
+}
+)";
+
+void make_texture(unsigned texture, int width, int height, GLenum format, GLint filter = GL_NEAREST) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (format == GL_RGBA8)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    else if (format == GL_RGBA16UI)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16UI, width, height, 0, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, nullptr);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32UI, width, height, 0, GL_RGBA_INTEGER, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void check_complete() {
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("the flash limiter cannot render to its state");
+}
+
+void set_units(unsigned program, std::initializer_list<const char*> inputs) {
+    glUseProgram(program);
+    int unit = first_unit;
+    for (const char* name : inputs) glUniform1i(glGetUniformLocation(program, name), unit++);
+}
+
+void set_rule(unsigned program) {
+    glUniform1f(glGetUniformLocation(program, "count_change"), flashes::min_change - 0.005f);
+    glUniform1f(glGetUniformLocation(program, "count_darker"), flashes::darker_below + 0.005f);
+    glUniform1f(glGetUniformLocation(program, "held_change"), flashes::min_change - 0.02f);
+    glUniform1f(glGetUniformLocation(program, "window"), float(flashes::frames_per_second));
+    glUniform1f(glGetUniformLocation(program, "mean_weight"), 1.0f / 12);  // about a fifth of a second
+}
+
+void bind_units(std::initializer_list<unsigned> textures) {
+    int unit = first_unit;
+    for (const unsigned t : textures) {
+        glActiveTexture(GL_TEXTURE0 + unit++);
+        glBindTexture(GL_TEXTURE_2D, t);
+    }
+}
+
 }  // namespace
 
-FlashLimiter::FlashLimiter(int width, int height) : width_(width), height_(height) {
-    program_ = link_program(whole_view_vertex_src, limiter_src);
-    glUseProgram(program_);
-    const char* const inputs[] = {"drawn", "last_shown", "last_ages", "last_more"};
-    for (int i = 0; i < 4; ++i) glUniform1i(glGetUniformLocation(program_, inputs[i]), first_unit + i);
-    glUniform1f(glGetUniformLocation(program_, "count_change"), flashes::min_change - 0.005f);
-    glUniform1f(glGetUniformLocation(program_, "count_darker"), flashes::darker_below + 0.005f);
-    glUniform1f(glGetUniformLocation(program_, "held_change"), flashes::min_change - 0.02f);
-    glUniform1f(glGetUniformLocation(program_, "window"), float(flashes::frames_per_second));
+FlashLimiter::FlashLimiter(int width, int height) : across_(width / block), down_(height / block) {
+    if (width % 64 || height % 64) throw std::runtime_error("the flash limiter needs a picture of whole 64x64 areas");
+    read_ = link_program(whole_view_vertex_src, read_src.c_str());
+    set_units(read_, {"last_mean", "last_counts", "drawn"});
+    set_rule(read_);
+    share_ = link_program(whole_view_vertex_src, share_src);
+    set_units(share_, {"flags"});
+    decide_ = link_program(whole_view_vertex_src, decide_src.c_str());
+    set_units(decide_, {"last_mean", "last_counts", "proposed", "share", "last_shown"});
+    set_rule(decide_);
+    glUniform1f(glGetUniformLocation(decide_, "counted_share"), counted_share);
+    glUniform1f(glGetUniformLocation(decide_, "excess_share"), excess_share);
     glGenVertexArrays(1, &vao_);
 
-    glGenTextures(6, &textures_[0][0]);
     glActiveTexture(GL_TEXTURE0 + first_unit);  // made on a unit of its own: the renderer's stay bound
-    glGenFramebuffers(2, framebuffers_);
     const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
-    for (int set = 0; set < 2; ++set) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[set]);
-        for (int i = 0; i < 3; ++i) {
-            glBindTexture(GL_TEXTURE_2D, textures_[set][i]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            // The shown picture is sampled linearly by the window pass; the state only fetched.
-            const GLint filter = i == 0 ? GL_LINEAR : GL_NEAREST;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, attachments[i], GL_TEXTURE_2D, textures_[set][i], 0);
+    // A framebuffer of textures of the blocks' size (or `w` x `h`), of these formats.
+    const auto target = [&](unsigned framebuffer, std::initializer_list<unsigned*> textures,
+                            std::initializer_list<GLenum> formats, int w, int h) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        auto texture = textures.begin();
+        int i = 0;
+        for (const GLenum format : formats) {
+            glGenTextures(1, *texture);
+            // The shown colours are sampled linearly over the picture; the rest only fetched.
+            make_texture(**texture, w, h, format, *texture == &state_[0][0] || *texture == &state_[1][0] ? GL_LINEAR : GL_NEAREST);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, attachments[i++], GL_TEXTURE_2D, **texture++, 0);
         }
-        glDrawBuffers(3, attachments);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            throw std::runtime_error("the flash limiter cannot render to its state");
-    }
+        glDrawBuffers(i, attachments);
+        check_complete();
+    };
+    glGenFramebuffers(5, framebuffers_);
+    target(framebuffers_[0], {&drawn_colour_, &drawn_turning_}, {GL_RGBA16UI, GL_RGBA8}, across_, down_);
+    target(framebuffers_[1], {&blocks_turning_}, {GL_RGBA8}, across_ / 16, down_ / 16);
+    target(framebuffers_[2], {&all_turning_}, {GL_RGBA8}, 1, 1);
+    for (int set = 0; set < 2; ++set)
+        target(framebuffers_[3 + set], {&state_[set][0], &state_[set][1], &state_[set][2]},
+               {GL_RGBA8, GL_RGBA16UI, GL_RGBA32UI}, across_, down_);
     check_gl("the flash limiter's set-up");
 }
 
 FlashLimiter::~FlashLimiter() {
-    glDeleteFramebuffers(2, framebuffers_);
-    glDeleteTextures(6, &textures_[0][0]);
+    glDeleteFramebuffers(5, framebuffers_);
+    glDeleteTextures(6, &state_[0][0]);
+    for (const unsigned t : {drawn_colour_, drawn_turning_, blocks_turning_, all_turning_}) glDeleteTextures(1, &t);
     glDeleteVertexArrays(1, &vao_);
-    glDeleteProgram(program_);
+    for (const unsigned p : {read_, share_, decide_}) glDeleteProgram(p);
+}
+
+void FlashLimiter::draw(unsigned framebuffer, unsigned program, int width, int height) const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glUseProgram(program);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void FlashLimiter::step(unsigned drawn_texture) {
     const int last = current_;
     current_ ^= 1;
-    glActiveTexture(GL_TEXTURE0 + first_unit);
-    glBindTexture(GL_TEXTURE_2D, drawn_texture);
-    for (int i = 0; i < 3; ++i) {
-        glActiveTexture(GL_TEXTURE0 + first_unit + 1 + i);
-        glBindTexture(GL_TEXTURE_2D, textures_[last][i]);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[current_]);
-    glViewport(0, 0, width_, height_);
     glDisable(GL_BLEND);
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "fresh"), fresh_);
     glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    const unsigned* const state = state_[last];
+
+    bind_units({state[1], state[2], drawn_texture});
+    glUseProgram(read_);
+    glUniform1i(glGetUniformLocation(read_, "fresh"), fresh_);
+    draw(framebuffers_[0], read_, across_, down_);
+
+    glUseProgram(share_);
+    const GLint span = glGetUniformLocation(share_, "span");
+    bind_units({drawn_turning_});
+    glUniform2i(span, 16, 16);
+    draw(framebuffers_[1], share_, across_ / 16, down_ / 16);
+    bind_units({blocks_turning_});
+    glUniform2i(span, across_ / 16, down_ / 16);
+    draw(framebuffers_[2], share_, 1, 1);
+
+    bind_units({state[1], state[2], drawn_colour_, all_turning_, state[0]});
+    glUseProgram(decide_);
+    glUniform1i(glGetUniformLocation(decide_, "fresh"), fresh_);
+    draw(framebuffers_[3 + current_], decide_, across_, down_);
     fresh_ = false;
     check_gl("the flash limiter");
 }

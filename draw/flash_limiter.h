@@ -1,34 +1,55 @@
-// The gentle way to watch: a per-pixel flash limiter between the drawn picture and the one shown.
-// Each pixel follows the drawn picture at once, except that it makes no more than six transitions
-// (three flashes, flashes/flash_rules.h) in any 60 frames: a transition beyond that is held short
-// of the change that would make it, until a second has passed since the oldest of the six. So a
-// single cut stays a cut, motion stays motion, and seconds that were safe pass unchanged.
-// One full-screen pass on the GPU (OpenGL 3.3 or WebGL 2), its state in textures.
+// The gentle way to watch: a flash limiter that decides on blocks of 4x4 pixels, where the eye's
+// periphery sees flashes, and whose decision the window pass applies smoothly over each area.
+// Each block's mean colour follows the drawn one, except that it makes no more than six counted
+// transitions (three flashes, flashes/flash_rules.h) in any 60 frames: as the analyzer counts,
+// a transition counts in a frame where much of the picture turns at once (here an eighth of the
+// blocks, half the flashing area). One beyond the six is held short of the change that would
+// make it; from then on, while its drawn colour goes on flashing and for a second after, the
+// block follows the running mean of that colour instead of the colour itself, so that a flicker
+// settles into its mean light. Where a block is held or follows its mean, the window pass shows
+// the blocks' colours, interpolated, in place of the drawn pixels, fading back to them within
+// half a block around: neighbouring pixels are held and let go together. A single cut stays a
+// cut, motion stays motion, seconds that were safe pass unchanged.
+// Small passes on the GPU (OpenGL 3.3 or WebGL 2), at a sixteenth of the picture's pixels and
+// less, their state in textures.
 #pragma once
 
 namespace lightshow {
 
 class FlashLimiter {
 public:
-    FlashLimiter(int width, int height);  // needs a current GL context
+    static constexpr int block = 4;  // pixels across a block
+
+    FlashLimiter(int width, int height);  // needs a current GL context; sizes divisible by 64
     ~FlashLimiter();
     FlashLimiter(const FlashLimiter&) = delete;
     FlashLimiter& operator=(const FlashLimiter&) = delete;
 
-    // The next frame is shown as drawn, and every pixel starts afresh from it.
+    // The next frame is shown as drawn, and every block starts afresh from it.
     void restart() { fresh_ = true; }
-    // Limits the drawn picture (an RGB texture of the limiter's size) into the next shown one.
+    // Decides the blocks of the next frame from the drawn picture (an RGB texture of the
+    // limiter's size).
     void step(unsigned drawn_texture);
-    unsigned shown_texture() const { return textures_[current_][0]; }
-    unsigned shown_framebuffer() const { return framebuffers_[current_]; }
+    // The blocks as shown, one texel each, to be sampled linearly over the picture: rgb the
+    // block's colour, a 1 where it replaces the drawn pixels (the window pass takes four times the
+    // interpolated value, so that a held block is replaced whole and the drawn pixels return
+    // within half a block around it).
+    unsigned blocks_texture() const { return state_[current_][0]; }
 
 private:
-    int width_, height_;
-    unsigned program_ = 0, vao_ = 0;
-    // Two sets, the last frame's read while the next is written: the shown picture (and the
-    // direction of each pixel's last transition), the ages of its last four transitions, and the
-    // ages of the two before with the luminance of its last extreme.
-    unsigned textures_[2][3] = {}, framebuffers_[2] = {};
+    void draw(unsigned framebuffer, unsigned program, int width, int height) const;
+
+    int across_, down_;  // blocks
+    unsigned read_ = 0, share_ = 0, decide_ = 0, vao_ = 0;
+    // The drawn blocks' colours and whether each would make a transition; the share of the
+    // blocks that would, in 16x16 groups and in all.
+    unsigned drawn_colour_ = 0, drawn_turning_ = 0, blocks_turning_ = 0, all_turning_ = 0;
+    // Two sets of state, the last frame's read while the next is written: the blocks' colours
+    // shown (and whether held), the running means of their drawn colours (and the luminance
+    // shown), and the rest packed.
+    unsigned state_[2][3] = {};
+    // The drawn blocks', the 16x16 groups', all the blocks', and each set of state's.
+    unsigned framebuffers_[5] = {};
     int current_ = 0;
     bool fresh_ = true;
 };

@@ -6,7 +6,7 @@
 #if defined(__EMSCRIPTEN__)
 #include <GLES3/gl3.h>
 namespace lightshow {
-inline constexpr const char* glsl_version = "#version 300 es\nprecision highp float;\nprecision highp sampler2D;\n";
+inline constexpr const char* glsl_version = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
 }
 #else
 #include <epoxy/gl.h>

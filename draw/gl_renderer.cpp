@@ -44,10 +44,13 @@ void main() {
 }
 )";
 
-// The picture in the window, sampled with the sharp-bilinear rule.
+// The picture in the window, sampled with the sharp-bilinear rule; in the gentle mode mixed with
+// the flash limiter's blocks, interpolated, as much as they hold.
 const char* const window_src = R"(
 out vec4 frag;
 uniform sampler2D picture;  // filtered linearly
+uniform sampler2D blocks;   // the limiter's, filtered linearly: rgb the colour, a the hold
+uniform bool gentle;
 uniform vec2 origin;        // the picture's lower left corner in window pixels
 uniform float scale;        // window pixels per picture pixel
 void main() {
@@ -59,9 +62,17 @@ void main() {
         float core = 0.5 - 0.5 / scale;
         at = floor(at) + 0.5 + (from_centre - clamp(from_centre, -core, core)) * scale;
     }
-    frag = vec4(texture(picture, at / vec2(textureSize(picture, 0))).rgb, 1.0);
+    vec2 uv = at / vec2(textureSize(picture, 0));
+    vec3 colour = texture(picture, uv).rgb;
+    if (gentle) {
+        vec4 held = texture(blocks, uv);
+        colour = mix(colour, held.rgb, min(held.a * 4.0, 1.0));
+    }
+    frag = vec4(colour, 1.0);
 }
 )";
+
+constexpr int blocks_unit = 2;  // the window pass's; the limiter's passes bind their own there
 
 unsigned link(const char* fragment_src, const char* vertex = vertex_src) {
     const unsigned program = link_program(vertex, fragment_src);
@@ -70,6 +81,7 @@ unsigned link(const char* fragment_src, const char* vertex = vertex_src) {
         glUniform2f(atlas, FontAtlas::width, FontAtlas::height);
     if (const GLint font = glGetUniformLocation(program, "font"); font >= 0) glUniform1i(font, 0);
     if (const GLint picture = glGetUniformLocation(program, "picture"); picture >= 0) glUniform1i(picture, 1);
+    if (const GLint blocks = glGetUniformLocation(program, "blocks"); blocks >= 0) glUniform1i(blocks, blocks_unit);
     return program;
 }
 
@@ -153,7 +165,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &vao_);
     glDeleteVertexArrays(1, &window_vao_);
     glDeleteTextures(1, &font_);
-    limiter_.reset();
+    set_gentle(false);
     glDeleteProgram(window_);
     glDeleteProgram(glyph_);
     glDeleteProgram(solid_);
@@ -206,10 +218,27 @@ void GlRenderer::submit(const Batch& batch) {
 }
 
 void GlRenderer::set_gentle(bool on) {
-    if (!on) return limiter_.reset();
+    if (!on) {
+        glDeleteFramebuffers(1, &shown_fbo_);
+        glDeleteTextures(1, &shown_);
+        shown_fbo_ = shown_ = 0;
+        return limiter_.reset();
+    }
     if (!limiter_) {
         limiter_ = std::make_unique<FlashLimiter>(width, height);
-        limiter_->step(picture_);  // a software driver compiles the pass now, not during the show
+        // The picture as shown, for reading back: the window pass at the picture's own size.
+        glGenTextures(1, &shown_);
+        glActiveTexture(GL_TEXTURE0 + blocks_unit);  // not the font's or the picture's unit
+        glBindTexture(GL_TEXTURE_2D, shown_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &shown_fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shown_fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shown_, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            throw std::runtime_error("cannot render the gentle picture to read it back");
+        // A software driver compiles the passes now, not during the show.
+        limiter_->step(picture_);
+        draw_to_window(width, height, shown_fbo_);
         glFinish();
     }
     limiter_->restart();
@@ -222,7 +251,12 @@ void GlRenderer::draw_to_window(int window_width, int window_height, unsigned fr
     glDisable(GL_BLEND);
     glUseProgram(window_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, limiter_ ? limiter_->shown_texture() : picture_);
+    glBindTexture(GL_TEXTURE_2D, picture_);
+    glUniform1i(glGetUniformLocation(window_, "gentle"), limiter_ != nullptr);
+    if (limiter_) {
+        glActiveTexture(GL_TEXTURE0 + blocks_unit);
+        glBindTexture(GL_TEXTURE_2D, limiter_->blocks_texture());
+    }
     glUniform2f(glGetUniformLocation(window_, "origin"), float(box.x), float(box.y));
     glUniform1f(glGetUniformLocation(window_, "scale"), float(box.scale));
     glBindVertexArray(window_vao_);
@@ -239,9 +273,10 @@ void GlRenderer::clear_window(int window_width, int window_height, unsigned fram
 
 void GlRenderer::finish() { glFinish(); }
 
-std::vector<uint8_t> GlRenderer::read_rgb() const {
+std::vector<uint8_t> GlRenderer::read_rgb() {
+    if (limiter_) draw_to_window(width, height, shown_fbo_);
     std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 3);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, limiter_ ? limiter_->shown_framebuffer() : fbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, limiter_ ? shown_fbo_ : fbo_);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());

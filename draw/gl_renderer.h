@@ -21,8 +21,8 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Draws the frame into the target and, in the gentle mode, limits its flashes into the
-    // picture shown (and read back).
+    // Draws the frame into the target and, in the gentle mode, decides how its flashes are
+    // limited on their way to the window (and to the picture read back).
     void submit(const Batch& batch);
     // The gentle mode (flash_limiter.h) on or off; on, it starts afresh from the next frame.
     void set_gentle(bool on);
@@ -37,8 +37,9 @@ public:
     void clear_window(int width, int height, unsigned framebuffer = 0);
     // Waits until the GL has done everything asked of it.
     void finish();
-    // Reads back the picture shown as 8-bit RGB, top row first.
-    std::vector<uint8_t> read_rgb() const;
+    // Reads back the picture shown as 8-bit RGB, top row first; in the gentle mode draws it first,
+    // as the window pass shows it at the picture's own size.
+    std::vector<uint8_t> read_rgb();
 
 private:
     void grow_indices(size_t quads);
@@ -48,6 +49,7 @@ private:
     unsigned solid_ = 0, glyph_ = 0, window_ = 0, vao_ = 0, window_vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
     size_t index_quads_ = 0;
     std::unique_ptr<FlashLimiter> limiter_;  // the gentle mode
+    unsigned shown_ = 0, shown_fbo_ = 0;      // its picture as shown, to read back
 };
 
 }  // namespace lightshow

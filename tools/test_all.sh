@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# `make test` after the native build: the page's and the Windows builds are compiled in the
-# background from the start at the idle priority (SCHED_IDLE: they take only what the tests leave
-# of the CPU: a configure step's single core, a fuzzer's idle one), while the native, sanitizer and
-# fuzz tests run; then the page's and the Windows tests, each once its build is done. The Windows
+# `make test` after the native build: the sanitizer's, the page's and the Windows builds are
+# compiled in the background from the start at the idle priority (SCHED_IDLE: they take only what
+# the tests leave of the CPU: a configure step's single core, a fuzzer's idle one), the sanitizer's
+# and then the page's one after the other, as they are wanted, the Windows build beside them.
+# Meanwhile the native tests run; then each other stage once its build is done. The Windows
 # build waits, stopped, while the browsers are walked, whose checks time the picture against the
 # music with nothing beside them. A background build that fails stops everything with its own
-# messages.
+# messages; each stage's time is logged.
 # Usage: test_all.sh NATIVE_BUILD TRACK JOBS   (MAKE: the make to run the stages with)
 set -euo pipefail
 native=$1 track=$2 jobs=$3
@@ -16,9 +17,15 @@ mkdir -p "$logs"
 
 set -m  # each background build in a process group of its own, to be stopped whole
 declare -A pid
-start() {  # start NAME BUILD_SCRIPT: runs it in the background at the idle priority
-  chrt --idle 0 "$2" "$native" "$track" "$jobs" >"$logs/$1.log" 2>&1 &
-  pid[$1]=$!
+start() {  # start NAME BUILD_SCRIPT [AFTER]: runs it in the background at the idle priority, once AFTER is built
+  local name=$1 script=$2 after=${3:-}
+  rm -f "$logs/$name.done"
+  (
+    [[ -z $after ]] || until [[ -e $logs/$after.done ]]; do sleep 1; done
+    chrt --idle 0 "$script" "$native" "$track" "$jobs"
+    touch "$logs/$name.done"
+  ) >"$logs/$name.log" 2>&1 &
+  pid[$name]=$!
 }
 signal() { kill "-$1" -- "-${pid[$2]}" 2>/dev/null || true; }  # signal SIGNAL NAME: to its whole build
 stop_all() { for name in "${!pid[@]}"; do signal TERM "$name"; signal CONT "$name"; done; }
@@ -28,14 +35,25 @@ finish() {  # finish NAME: waits for its build; on failure its log, and the stat
   wait -f "${pid[$1]}" || status=$?
   unset "pid[$1]"
   (( status == 0 )) || { cat "$logs/$1.log" >&2; echo "the $1 build failed (status $status)" >&2; exit "$status"; }
+  echo "make test: the $1 build done at ${SECONDS} s"
+}
+stage() {  # stage NAME COMMAND...: one stage of the tests, its time logged
+  local began=$SECONDS name=$1; shift
+  "$@"
+  echo "make test: $name took $((SECONDS - began)) s (at ${SECONDS} s)"
 }
 
-start web "$src/tools/web/build.sh"
+SECONDS=0
+start asan "$src/tools/sanitize_build.sh"
+start web "$src/tools/web/build.sh" asan
 start windows "$src/tools/windows/build.sh"
-$make --no-print-directory unit-test sanitize-test fuzz-test
+stage unit-test $make --no-print-directory unit-test
+finish asan
+stage sanitize-test $make --no-print-directory sanitize-run
+stage fuzz-test $make --no-print-directory fuzz-test
 finish web
 signal STOP windows
-$make --no-print-directory web-test
+stage web-test $make --no-print-directory web-test
 signal CONT windows
 finish windows
-$make --no-print-directory windows-test
+stage windows-test $make --no-print-directory windows-test

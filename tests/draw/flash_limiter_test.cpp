@@ -64,6 +64,14 @@ void clear_to(Batch& b, int grey) {
     b.clear();
 }
 
+// Every fourth pixel of every fourth row: enough to tell that a clip alike all over flashes.
+std::vector<uint8_t> every_fourth(const std::vector<uint8_t>& rgb) {
+    std::vector<uint8_t> out;
+    for (int y = 0; y < 768; y += 4)
+        for (int x = 0; x < 1024; x += 4) out.insert(out.end(), &rgb[(size_t(y) * 1024 + x) * 3], &rgb[(size_t(y) * 1024 + x) * 3 + 3]);
+    return out;
+}
+
 // Vertical black and white stripes `width` pixels wide, moved `speed` pixels a frame.
 std::function<void(Batch&, int)> stripes(int width, int speed) {
     return [=](Batch& b, int f) {
@@ -85,37 +93,72 @@ TEST_F(FlashLimiterTest, HazardousClipsAreShownWithinThreeFlashesASecond) {
         {"black and white at 10 Hz", [](Batch& b, int f) { clear_to(b, (f / 3) % 2 ? 255 : 0); }},
         {"grey 60 and white at 8 Hz", [](Batch& b, int f) { clear_to(b, (f * 16 / 60) % 2 ? 255 : 60); }},
         {"stripes sliding by", stripes(8, 4)},
+        // Each pixel flashes on its own, the mean of any area hardly: only the pixels' reading
+        // fails it, and the limiter, deciding on blocks, must still hold them together.
+        {"noise: a random half of the pixels white each frame",
+         [](Batch& b, int f) {
+             clear_to(b, 0);
+             b.set_colour(255, 255, 255);
+             uint32_t state = 2654435761u * uint32_t(f + 1);
+             for (int y = 0; y < 768; y += 2)
+                 for (int x = 0; x < 1024; x += 2) {
+                     state = state * 1664525u + 1013904223u;
+                     if (state >> 31) b.fill_rect(x, y, 2, 2);
+                 }
+         }},
     };
     for (const auto& clip : clips) {
         SCOPED_TRACE(clip.what);
         gentle_->set_gentle(true);
-        flashes::Analyzer shown(1024, 768), drawn(1024, 768);
+        flashes::Analyzer shown(1024, 768), drawn(256, 192);
         for (int f = 0; f < 120; ++f) {
             const auto [gentle, plain] = frame(f, clip.draw);
             shown.add(gentle.data());
-            drawn.add(plain.data());
+            drawn.add(every_fourth(plain).data());
             if (f == 1) {
                 EXPECT_LE(max_difference(gentle, plain), 1) << "the first change is shown whole: a cut stays a cut";
             }
         }
         EXPECT_FALSE(drawn.report().failing().empty()) << "the clip itself flashes";
-        for (const auto* s : shown.report().failing()) ADD_FAILURE() << "second " << s->second << ": " << s->flashes << " flashes";
+        for (const auto* s : shown.report().failing())
+            for (size_t r = 0; r < flashes::readings.size(); ++r)
+                if (s->by_reading[r].fails())
+                    ADD_FAILURE() << "second " << s->second << ", " << flashes::name_of(flashes::readings[r]) << ": "
+                                  << s->by_reading[r].flashes << " flashes";
     }
 }
 
 TEST_F(FlashLimiterTest, SafePicturesPassUnchanged) {
-    // A slow fade, a rectangle moving across it, and once a short white flash of three frames.
-    const auto safe = [](Batch& b, int f) {
-        clear_to(b, f);
-        b.set_colour(0, 0, 0);
-        b.fill_rect(10 + 5 * f, 300, 80, 60);
-        if (f >= 90 && f < 93) {
-            b.set_colour(255, 255, 255);
-            b.fill_rect(0, 0, 1024, 768);
-        }
+    struct Clip {
+        const char* what;
+        std::function<void(Batch&, int)> draw;
     };
-    for (int f = 0; f < 200; ++f) {
-        const auto [gentle, plain] = frame(f, safe);
-        ASSERT_LE(max_difference(gentle, plain), 1) << "frame " << f;
+    const Clip clips[] = {
+        {"a slow fade, a rectangle moving across it, and once a short white flash of three frames",
+         [](Batch& b, int f) {
+             clear_to(b, f);
+             b.set_colour(0, 0, 0);
+             b.fill_rect(10 + 5 * f, 300, 80, 60);
+             if (f >= 90 && f < 93) {
+                 b.set_colour(255, 255, 255);
+                 b.fill_rect(0, 0, 1024, 768);
+             }
+         }},
+        // Enough of the picture to count as turning at once for the limiter, too little to be a
+        // flashing area: it goes over its budget, and may.
+        {"a sixth of the screen flickering at 10 Hz",
+         [](Batch& b, int f) {
+             clear_to(b, 90);
+             b.set_colour((f / 3) % 2 ? 255 : 0, (f / 3) % 2 ? 255 : 0, (f / 3) % 2 ? 255 : 0);
+             b.fill_rect(0, 0, 448, 288);
+         }},
+    };
+    for (const auto& clip : clips) {
+        SCOPED_TRACE(clip.what);
+        gentle_->set_gentle(true);
+        for (int f = 0; f < 200; ++f) {
+            const auto [gentle, plain] = frame(f, clip.draw);
+            ASSERT_LE(max_difference(gentle, plain), 1) << "frame " << f;
+        }
     }
 }
