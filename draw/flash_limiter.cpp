@@ -56,6 +56,7 @@ struct Block {
     float last;      // the luminance shown last
     vec3 mean;
     uint samples;    // the luminance of the four pixels read last frame, in 4-bit codes
+    vec4 pixel_directions;  // the directions of their last changes
     float excess;    // frames since it last went over its budget, up to 255
 };
 
@@ -75,6 +76,8 @@ Block last_block(ivec2 at) {
     b.last = float(m.a) / 65535.0;
     b.samples = c.w & 65535u;
     b.excess = min(float((c.w >> 16u) & 255u) + 1.0, 255.0);
+    uvec4 directions = (uvec4(c.w) >> uvec4(24u, 26u, 28u, 30u)) & 3u;
+    b.pixel_directions = vec4(equal(directions, uvec4(1u))) - vec4(equal(directions, uvec4(2u)));
     return b;
 }
 
@@ -84,7 +87,10 @@ uvec4 pack_counts(Block b) {
     return uvec4(ages.x | ages.y << 8u | ages.z << 16u | ages.w << 24u,
                  older.x | older.y << 8u | uint(b.settle) << 16u | direction_bits(b.direction) << 24u |
                      direction_bits(b.run) << 26u | (b.run_counted ? 1u : 0u) << 28u,
-                 bits16(b.extreme) | bits16(b.from) << 16u, b.samples | uint(b.excess) << 16u);
+                 bits16(b.extreme) | bits16(b.from) << 16u,
+                 b.samples | uint(b.excess) << 16u | direction_bits(b.pixel_directions.x) << 24u |
+                     direction_bits(b.pixel_directions.y) << 26u | direction_bits(b.pixel_directions.z) << 28u |
+                     direction_bits(b.pixel_directions.w) << 30u);
 }
 
 vec3 next_mean(Block b, vec3 drawn) { return mix(b.mean, drawn, mean_weight); }
@@ -110,15 +116,20 @@ uint sample_codes(vec4 l) {
     return c.x | c.y << 4u | c.z << 8u | c.w << 12u;
 }
 
-// Whether two or more of the four pixels read turned since the last frame, by 0.1 or more with
-// the darker below 0.8: flicker finer than a block, which its mean may not show.
-bool pixels_turn(Block b, uint samples) {
+// How four pixels of the block, one in each row and each column, changed since the last frame:
+// +1 or -1 where by 0.1 or more with the darker below 0.8, else 0.
+vec4 pixel_changes(Block b, uint samples) {
     uvec4 shifts = uvec4(0u, 4u, 8u, 12u);
     vec4 now = pow(vec4((uvec4(samples) >> shifts) & 15u) / 15.0, vec4(3.0));
     vec4 then = pow(vec4((uvec4(b.samples) >> shifts) & 15u) / 15.0, vec4(3.0));
-    vec4 turned = step(count_change, abs(now - then)) * step(min(now, then), vec4(count_darker));
-    return dot(turned, vec4(1.0)) >= 2.0;
+    return sign(now - then) * step(count_change, abs(now - then)) * step(min(now, then), vec4(count_darker));
 }
+// How many of them turned back against their last such change: flicker finer than a block,
+// which its mean may not show (a passing edge changes them once each, and is motion).
+float pixels_turned(Block b, vec4 changes) { return dot(step(changes * b.pixel_directions, vec4(-0.5)), vec4(1.0)); }
+bool pixels_turn(Block b, vec4 changes) { return pixels_turned(b, changes) >= 2.0; }
+// Their last changes' directions once these are made.
+vec4 next_directions(Block b, vec4 changes) { return mix(b.pixel_directions, changes, abs(changes)); }
 
 // The state once `l` is shown, as the analyzer's readings follow it.
 void follow(inout Block b, float l) {
@@ -150,27 +161,31 @@ vec2 calm_range(Block b) {
 }
 )";
 
-// Each block's drawn colour, the mean light of four of its pixels, one in each row and each
-// column (so that a line along either axis is seen at its share of the block), and whether it
-// would make a transition.
+// Each block's drawn colour, the mean of its pixels' light, and whether it would make a transition.
 const std::string read_src = common_src + R"(
 uniform sampler2D drawn;
 layout(location = 0) out uvec4 colour;
-// a: 1 when it would; r: 1 when it went over its budget within a second; g: when it would now, and had not
+// a: how much of it would; r: 1 when it went over its budget within a second; g: when it would now, and had not
 layout(location = 1) out vec4 turning;
 void main() {
     ivec2 at = ivec2(gl_FragCoord.xy), corner = at * 4;
-    vec3 p0 = to_linear(texelFetch(drawn, corner + ivec2(1, 0), 0).rgb), p1 = to_linear(texelFetch(drawn, corner + ivec2(3, 1), 0).rgb);
-    vec3 p2 = to_linear(texelFetch(drawn, corner + ivec2(0, 2), 0).rgb), p3 = to_linear(texelFetch(drawn, corner + ivec2(2, 3), 0).rgb);
-    vec3 d = (p0 + p1 + p2 + p3) * 0.25;
+    vec3 p[16];
+    for (int i = 0; i < 16; ++i) p[i] = to_linear(texelFetch(drawn, corner + ivec2(i % 4, i / 4), 0).rgb);
+    vec3 d = vec3(0.0);
+    for (int i = 0; i < 16; ++i) d += p[i];
+    d /= 16.0;
+    vec3 p0 = p[1], p1 = p[7], p2 = p[8], p3 = p[14];  // one in each row and each column
     uint samples = sample_codes(vec4(luminance(p0), luminance(p1), luminance(p2), luminance(p3)));
     colour = uvec4(bits16(d), samples);
     turning = vec4(0.0);
     if (!fresh) {
         Block b = last_block(at);
-        turning.a = turns(b, luminance(aim(b, d))) || (b.settle == 0.0 && pixels_turn(b, samples)) ? 1.0 : 0.0;
+        // The share of the block that turns: whole when its mean does, else the share of its
+        // pixels read that do, so that thin lines crossing many blocks are not a flashing area.
+        float pixels = b.settle == 0.0 ? pixels_turned(b, pixel_changes(b, samples)) : 0.0;
+        turning.a = turns(b, luminance(aim(b, d))) ? 1.0 : pixels >= 2.0 ? pixels / 4.0 : 0.0;
         turning.r = step(b.excess, window - 1.0);
-        turning.g = turning.a * step(b.older.x, window - 1.0) * (1.0 - turning.r);
+        turning.g = step(0.01, turning.a) * step(b.older.x, window - 1.0) * (1.0 - turning.r);
     }
 }
 )";
@@ -217,7 +232,8 @@ void main() {
     vec3 linear = settling ? b.mean : d;
     float l = luminance(linear);
     bool held = false;
-    bool detail = pixels_turn(b, read.a);  // shown only while not settling
+    vec4 changes = pixel_changes(b, read.a);
+    bool detail = pixels_turn(b, changes);  // shown only while not settling
     vec4 shares = texelFetch(share, ivec2(0), 0);
     if ((turns(b, l) || (!settling && detail)) && shares.a >= counted_share) {
         // Five in a second leave room for the change to the blocks' colours when held.
@@ -235,10 +251,10 @@ void main() {
     }
     vec3 colour = floor(clamp(to_srgb(linear), 0.0, 1.0) * 255.0 + 0.5) / 255.0;  // as the texel keeps it
     follow(b, luminance(to_linear(colour)));
-    // Once held it settles, and goes on settling while the drawn colour would still make
-    // transitions, until a second after.
-    b.settle = held || (settling && (turns(b, luminance(d)) || detail)) ? window : max(b.settle - 1.0, 0.0);
+    // Once held it settles for a second, and longer while its pixels still flicker.
+    b.settle = held || (settling && detail) ? window : max(b.settle - 1.0, 0.0);
     b.samples = read.a;
+    b.pixel_directions = next_directions(b, changes);
     shown = vec4(colour, held || settling ? 1.0 : 0.0);
     mean = uvec4(bits16(b.mean), bits16(b.last));
     packed_counts = pack_counts(b);

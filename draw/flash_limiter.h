@@ -4,8 +4,8 @@
 // transitions (three flashes, flashes/flash_rules.h) in any 60 frames: as the analyzer counts,
 // a transition counts in a frame where much of the picture turns at once (here an eighth of the
 // blocks, half the flashing area). One beyond the six is held short of the change that would
-// make it; from then on, while its drawn colour goes on flashing and for a second after, the
-// block follows the running mean of that colour instead of the colour itself, so that a flicker
+// make it; from then on, for a second and longer while its pixels go on flickering, the block
+// follows the running mean of its drawn colour instead of the colour itself, so that a flicker
 // settles into its mean light. Where a block is held or follows its mean, the window pass shows
 // the blocks' colours, interpolated, in place of the drawn pixels, fading back to them within
 // half a block around: neighbouring pixels are held and let go together. A single cut stays a
