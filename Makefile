@@ -37,9 +37,8 @@ windows: build
 
 # Everything: the tests of the release build (a whole real-time show under Xvfb included), the
 # sanitizer build's tests, a minute of fuzzing of the sound loader, the web page in the browsers and
-# the Windows build under Wine; the benchmarks are built, so that they keep building. The
-# sanitizer's, the page's and the Windows builds compile in the background meanwhile, on what the
-# tests leave of the CPU.
+# the Windows build under Wine; the benchmarks are built, so that they keep building. The page's
+# and the Windows builds compile in the background meanwhile, on what the tests leave of the CPU.
 test: bench
 	@MAKE="$(MAKE)" tools/test_all.sh $(BUILD) $(TRACK_FILE) $(JOBS)
 

@@ -1,15 +1,16 @@
 // The gentle way to watch: a flash limiter that decides on blocks of 4x4 pixels, where the eye's
 // periphery sees flashes, and whose decision the window pass applies smoothly over each area.
-// Each block's mean colour follows the drawn one, except that it makes no more than six counted
-// transitions (three flashes, flashes/flash_rules.h) in any 60 frames: as the analyzer counts,
-// a transition counts in a frame where much of the picture turns at once (here an eighth of the
-// blocks, half the flashing area). One beyond the six is held short of the change that would
-// make it; from then on, for a second and longer while its pixels go on flickering, the block
-// follows the running mean of its drawn colour instead of the colour itself, so that a flicker
-// settles into its mean light. Where a block is held or follows its mean, the window pass shows
-// the blocks' colours, interpolated, in place of the drawn pixels, fading back to them within
-// half a block around: neighbouring pixels are held and let go together. A single cut stays a
-// cut, motion stays motion, seconds that were safe pass unchanged.
+// Each block's mean light is followed by both of the analyzer's readings (flashes/flash_rules.h);
+// as the analyzer counts, a transition counts in a frame where much of the picture turns at once
+// (here an eighth of the blocks, half the flashing area; four pixels of each block, turning back
+// together, tell flicker finer than a block). A block makes up to five counted transitions in
+// any 60 frames, keeping room for the change to its held colour; one more is held short of the
+// change that would make it, unless the blocks over their budget stay under a fifth of the
+// picture, too small an area to flash. Once held, a block settles for a second (longer while its
+// pixels flicker) into the running mean of its drawn colour. Where a block is held or settling,
+// the window pass shows the blocks' colours, interpolated, in place of the drawn pixels, fading
+// back to them within half a block around: neighbouring pixels are held and let go together.
+// A single cut stays a cut, motion stays motion.
 // Small passes on the GPU (OpenGL 3.3 or WebGL 2), at a sixteenth of the picture's pixels and
 // less, their state in textures.
 #pragma once

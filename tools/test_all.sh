@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# `make test` after the native build: the sanitizer's, the page's and the Windows builds are
-# compiled in the background from the start at the idle priority (SCHED_IDLE: they take only what
-# the tests leave of the CPU: a configure step's single core, a fuzzer's idle one), the sanitizer's
-# and then the page's one after the other, as they are wanted, the Windows build beside them.
-# Meanwhile the native tests run; then each other stage once its build is done. The Windows
+# `make test` after the native build: the page's and the Windows builds are compiled in the
+# background from the start at the idle priority (SCHED_IDLE: they take only what the tests leave
+# of the CPU: a configure step's single core, a fuzzer's idle one), while the native, sanitizer and
+# fuzz tests run; then the page's and the Windows tests, each once its build is done. The Windows
 # build waits, stopped, while the browsers are walked, whose checks time the picture against the
 # music with nothing beside them. A background build that fails stops everything with its own
 # messages; each stage's time is logged.
@@ -17,15 +16,9 @@ mkdir -p "$logs"
 
 set -m  # each background build in a process group of its own, to be stopped whole
 declare -A pid
-start() {  # start NAME BUILD_SCRIPT [AFTER]: runs it in the background at the idle priority, once AFTER is built
-  local name=$1 script=$2 after=${3:-}
-  rm -f "$logs/$name.done"
-  (
-    [[ -z $after ]] || until [[ -e $logs/$after.done ]]; do sleep 1; done
-    chrt --idle 0 "$script" "$native" "$track" "$jobs"
-    touch "$logs/$name.done"
-  ) >"$logs/$name.log" 2>&1 &
-  pid[$name]=$!
+start() {  # start NAME BUILD_SCRIPT: runs it in the background at the idle priority
+  chrt --idle 0 "$2" "$native" "$track" "$jobs" >"$logs/$1.log" 2>&1 &
+  pid[$1]=$!
 }
 signal() { kill "-$1" -- "-${pid[$2]}" 2>/dev/null || true; }  # signal SIGNAL NAME: to its whole build
 stop_all() { for name in "${!pid[@]}"; do signal TERM "$name"; signal CONT "$name"; done; }
@@ -44,12 +37,10 @@ stage() {  # stage NAME COMMAND...: one stage of the tests, its time logged
 }
 
 SECONDS=0
-start asan "$src/tools/sanitize_build.sh"
-start web "$src/tools/web/build.sh" asan
+start web "$src/tools/web/build.sh"
 start windows "$src/tools/windows/build.sh"
 stage unit-test $make --no-print-directory unit-test
-finish asan
-stage sanitize-test $make --no-print-directory sanitize-run
+stage sanitize-test $make --no-print-directory sanitize-test
 stage fuzz-test $make --no-print-directory fuzz-test
 finish web
 signal STOP windows
