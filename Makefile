@@ -8,7 +8,7 @@ CMAKE_TRACK := -DLIGHTSHOW_TRACK=$(if $(TRACK),$(abspath $(TRACK)))
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_TRACK)
 TRACK_FILE  := $(if $(TRACK),$(abspath $(TRACK)),$(abspath $(BUILD))/assets/rera.ogg)
 
-.PHONY: all deps build run web windows test unit-test sanitize-test sanitize-run fuzz-test web-test windows-test bench clean
+.PHONY: all deps build run web windows test unit-test sanitize-test fuzz-test web-test windows-test bench clean
 
 all: build
 
@@ -46,11 +46,8 @@ unit-test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $$(( $(JOBS) + 1 ))
 
 sanitize-test: build
-	@tools/sanitize_build.sh $(BUILD) $(TRACK_FILE) $(JOBS)
-	@$(MAKE) --no-print-directory sanitize-run
-
-# The sanitizer build's tests, once it is built.
-sanitize-run:
+	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIGHTSHOW_SANITIZE=ON -DLIGHTSHOW_TRACK=$(TRACK_FILE) >/dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS) --target lightshow unit_tests
 	tests/run_unit_tests.sh $(BUILD)-asan
 	tests/desktop/sanitized_run.sh $(BUILD)-asan/lightshow
 

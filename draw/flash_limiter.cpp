@@ -38,6 +38,7 @@ uniform float count_change, count_darker, held_change, window, mean_weight;
 // cost more than the rest of the limiter.
 vec3 to_linear(vec3 c) { return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878); }
 vec3 to_srgb(vec3 l) { return mix(l * 12.92, 1.055 * pow(l, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, l)); }
+vec3 codes(vec3 srgb) { return floor(clamp(srgb, 0.0, 1.0) * 255.0 + 0.5) / 255.0; }  // as an 8-bit texel keeps it
 float luminance(vec3 linear) { return dot(linear, vec3(0.2126, 0.7152, 0.0722)); }
 uint bits16(float v) { return uint(floor(clamp(v, 0.0, 1.0) * 65535.0 + 0.5)); }
 uvec3 bits16(vec3 v) { return uvec3(floor(clamp(v, 0.0, 1.0) * 65535.0 + 0.5)); }
@@ -220,7 +221,7 @@ void main() {
     vec3 d = vec3(read.rgb) / 65535.0;
     if (fresh) {
         vec3 colour = to_srgb(d);
-        float l = luminance(to_linear(floor(colour * 255.0 + 0.5) / 255.0));
+        float l = luminance(to_linear(codes(colour)));
         shown = vec4(colour, 0.0);
         mean = uvec4(bits16(d), bits16(l));
         packed_counts = uvec4(0xffffffffu, 0xffffu, bits16(l) | bits16(l) << 16u, read.a | 255u << 16u);
@@ -249,7 +250,7 @@ void main() {
             linear = mix(to_linear(texelFetch(last_shown, at, 0).rgb), linear, t);
         }
     }
-    vec3 colour = floor(clamp(to_srgb(linear), 0.0, 1.0) * 255.0 + 0.5) / 255.0;  // as the texel keeps it
+    vec3 colour = codes(to_srgb(linear));
     follow(b, luminance(to_linear(colour)));
     // Once held it settles for a second, and longer while its pixels still flicker.
     b.settle = held || (settling && detail) ? window : max(b.settle - 1.0, 0.0);
@@ -320,28 +321,31 @@ FlashLimiter::FlashLimiter(int width, int height) : across_(width / block), down
 
     glActiveTexture(GL_TEXTURE0 + first_unit);  // made on a unit of its own: the renderer's stay bound
     const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
-    // A framebuffer of textures of the blocks' size (or `w` x `h`), of these formats.
-    const auto target = [&](unsigned framebuffer, std::initializer_list<unsigned*> textures,
-                            std::initializer_list<GLenum> formats, int w, int h) {
+    struct Attachment {
+        unsigned* texture;
+        GLenum format;
+        GLint filter = GL_NEAREST;  // the state is only fetched
+    };
+    // A framebuffer of `w` x `h` textures, made for it.
+    const auto target = [&](unsigned framebuffer, std::initializer_list<Attachment> textures, int w, int h) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        auto texture = textures.begin();
         int i = 0;
-        for (const GLenum format : formats) {
-            glGenTextures(1, *texture);
-            // The shown colours are sampled linearly over the picture; the rest only fetched.
-            make_texture(**texture, w, h, format, *texture == &state_[0][0] || *texture == &state_[1][0] ? GL_LINEAR : GL_NEAREST);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, attachments[i++], GL_TEXTURE_2D, **texture++, 0);
+        for (const Attachment& a : textures) {
+            glGenTextures(1, a.texture);
+            make_texture(*a.texture, w, h, a.format, a.filter);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, attachments[i++], GL_TEXTURE_2D, *a.texture, 0);
         }
         glDrawBuffers(i, attachments);
         check_complete();
     };
     glGenFramebuffers(5, framebuffers_);
-    target(framebuffers_[0], {&drawn_colour_, &drawn_turning_}, {GL_RGBA16UI, GL_RGBA8}, across_, down_);
-    target(framebuffers_[1], {&blocks_turning_}, {GL_RGBA8}, across_ / 16, down_ / 16);
-    target(framebuffers_[2], {&all_turning_}, {GL_RGBA8}, 1, 1);
-    for (int set = 0; set < 2; ++set)
-        target(framebuffers_[3 + set], {&state_[set][0], &state_[set][1], &state_[set][2]},
-               {GL_RGBA8, GL_RGBA16UI, GL_RGBA32UI}, across_, down_);
+    target(framebuffers_[0], {{&drawn_colour_, GL_RGBA16UI}, {&drawn_turning_, GL_RGBA8}}, across_, down_);
+    target(framebuffers_[1], {{&blocks_turning_, GL_RGBA8}}, across_ / 16, down_ / 16);
+    target(framebuffers_[2], {{&all_turning_, GL_RGBA8}}, 1, 1);
+    for (int set = 0; set < 2; ++set)  // the shown colours are sampled linearly over the picture
+        target(framebuffers_[3 + set],
+               {{&state_[set][0], GL_RGBA8, GL_LINEAR}, {&state_[set][1], GL_RGBA16UI}, {&state_[set][2], GL_RGBA32UI}},
+               across_, down_);
     check_gl("the flash limiter's set-up");
 }
 

@@ -30,21 +30,21 @@ finish() {  # finish NAME: waits for its build; on failure its log, and the stat
   (( status == 0 )) || { cat "$logs/$1.log" >&2; echo "the $1 build failed (status $status)" >&2; exit "$status"; }
   echo "make test: the $1 build done at ${SECONDS} s"
 }
-stage() {  # stage NAME COMMAND...: one stage of the tests, its time logged
-  local began=$SECONDS name=$1; shift
-  "$@"
-  echo "make test: $name took $((SECONDS - began)) s (at ${SECONDS} s)"
+stage() {  # stage TARGET: one stage of the tests, its time logged
+  local began=$SECONDS
+  $make --no-print-directory "$1"
+  echo "make test: $1 took $((SECONDS - began)) s (at ${SECONDS} s)"
 }
 
 SECONDS=0
 start web "$src/tools/web/build.sh"
 start windows "$src/tools/windows/build.sh"
-stage unit-test $make --no-print-directory unit-test
-stage sanitize-test $make --no-print-directory sanitize-test
-stage fuzz-test $make --no-print-directory fuzz-test
+stage unit-test
+stage sanitize-test
+stage fuzz-test
 finish web
 signal STOP windows
-stage web-test $make --no-print-directory web-test
+stage web-test
 signal CONT windows
 finish windows
-stage windows-test $make --no-print-directory windows-test
+stage windows-test
