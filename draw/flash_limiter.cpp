@@ -11,12 +11,15 @@ namespace lightshow {
 
 namespace {
 
-// Units 2 to 7: the renderer keeps 0 and 1 for the font and the picture.
+// Units 2 to 8: the renderer keeps 0 and 1 for the font and the picture.
 constexpr int first_unit = 2;
 
-// A transition counts in a frame where at least this share of the blocks would make one: half
-// the flashing area of flash_rules.h, so that blocks count where the analyzer's pixels may.
-constexpr float counted_share = float(flashes::min_area) / 2;
+// Each reading counts its transitions in a frame where at least this share of the picture would
+// make one, as the analyzer counts: the blocks' mean light where a quarter of the blocks would;
+// their pixels where those read tell that nearly a quarter of the pixels would (four of sixteen
+// read: the margin is for the others).
+constexpr float counted_share = float(flashes::min_area);
+constexpr float pixel_share = float(flashes::min_area) - 0.03f;
 // Blocks may go over their budget while those that have in the last second, with those that
 // would now, stay under this share: an area that small may flash (flash_rules.h's area less a
 // margin), so that a small flickering thing in a safe second is shown as drawn.
@@ -31,13 +34,20 @@ constexpr float excess_share = float(flashes::min_area) - 0.05f;
 const std::string common_src = R"(
 uniform highp usampler2D last_mean;    // the running mean of the drawn colour; w: the luminance shown
 uniform highp usampler2D last_counts;  // the rest, packed (see `pack_counts`)
+uniform highp usampler2D last_pixel_ages;
 uniform bool fresh;
 uniform float count_change, count_darker, held_change, window, mean_weight;
 
 // sRGB's curve as a cubic, within 0.0017 of it everywhere: a power for every pixel read would
 // cost more than the rest of the limiter.
 vec3 to_linear(vec3 c) { return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878); }
-vec3 to_srgb(vec3 l) { return mix(l * 12.92, 1.055 * pow(l, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, l)); }
+// sRGB's encoding from square roots, within a quarter of an 8-bit level of the curve: a power
+// per block would cost as much as the rest of the deciding.
+vec3 to_srgb(vec3 l) {
+    vec3 s1 = sqrt(l), s2 = sqrt(s1), s3 = sqrt(s2);
+    vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * l;
+    return mix(l * 12.92, curve, step(0.0031308, l));
+}
 vec3 codes(vec3 srgb) { return floor(clamp(srgb, 0.0, 1.0) * 255.0 + 0.5) / 255.0; }  // as an 8-bit texel keeps it
 float luminance(vec3 linear) { return dot(linear, vec3(0.2126, 0.7152, 0.0722)); }
 uint bits16(float v) { return uint(floor(clamp(v, 0.0, 1.0) * 65535.0 + 0.5)); }
@@ -45,9 +55,20 @@ uvec3 bits16(vec3 v) { return uvec3(floor(clamp(v, 0.0, 1.0) * 65535.0 + 0.5)); 
 uint direction_bits(float d) { return d > 0.0 ? 1u : d < 0.0 ? 2u : 0u; }
 float direction_of(uint bits) { return bits == 1u ? 1.0 : bits == 2u ? -1.0 : 0.0; }
 
+// Each reading's counted transitions: frames since the last four, newest first, and since the
+// fifth, up to 255.
+struct Ages {
+    vec4 last;
+    float fifth;
+};
+bool has_room(Ages a) { return a.fifth >= window; }  // for one more within a second
+void count(inout Ages a) { a = Ages(vec4(0.0, a.last.xyz), a.last.w); }
+vec4 unpack_ages(uint bytes) { return min(vec4((uvec4(bytes) >> uvec4(0u, 8u, 16u, 24u)) & 255u) + 1.0, 255.0); }
+uint pack_ages(vec4 ages) { uvec4 a = uvec4(ages); return a.x | a.y << 8u | a.z << 16u | a.w << 24u; }
+
 struct Block {
-    vec4 ages;       // frames since the last four counted transitions, newest first, up to 255
-    vec2 older;      // since the fifth and sixth
+    Ages mean_ages;   // the block's mean light's transitions
+    Ages pixel_ages;  // its pixels', told by the four read
     float settle;    // frames left to follow the running mean
     float extreme;   // Swing: the last extreme's luminance and the last transition's direction
     float direction;
@@ -65,8 +86,9 @@ Block last_block(ivec2 at) {
     uvec4 c = texelFetch(last_counts, at, 0);
     uvec4 m = texelFetch(last_mean, at, 0);
     Block b;
-    b.ages = min(vec4((uvec4(c.x) >> uvec4(0u, 8u, 16u, 24u)) & 255u) + 1.0, 255.0);
-    b.older = min(vec2((uvec2(c.y) >> uvec2(0u, 8u)) & 255u) + 1.0, 255.0);
+    vec2 fifths = min(vec2((uvec2(c.y) >> uvec2(0u, 8u)) & 255u) + 1.0, 255.0);
+    b.mean_ages = Ages(unpack_ages(c.x), fifths.x);
+    b.pixel_ages = Ages(unpack_ages(texelFetch(last_pixel_ages, at, 0).r), fifths.y);
     b.settle = float((c.y >> 16u) & 255u);
     b.direction = direction_of((c.y >> 24u) & 3u);
     b.run = direction_of((c.y >> 26u) & 3u);
@@ -83,10 +105,8 @@ Block last_block(ivec2 at) {
 }
 
 uvec4 pack_counts(Block b) {
-    uvec4 ages = uvec4(b.ages);
-    uvec2 older = uvec2(b.older);
-    return uvec4(ages.x | ages.y << 8u | ages.z << 16u | ages.w << 24u,
-                 older.x | older.y << 8u | uint(b.settle) << 16u | direction_bits(b.direction) << 24u |
+    return uvec4(pack_ages(b.mean_ages.last),
+                 uint(b.mean_ages.fifth) | uint(b.pixel_ages.fifth) << 8u | uint(b.settle) << 16u | direction_bits(b.direction) << 24u |
                      direction_bits(b.run) << 26u | (b.run_counted ? 1u : 0u) << 28u,
                  bits16(b.extreme) | bits16(b.from) << 16u,
                  b.samples | uint(b.excess) << 16u | direction_bits(b.pixel_directions.x) << 24u |
@@ -111,9 +131,10 @@ bool turns(Block b, float l) {
     return swing || run;
 }
 
-// The four pixels' luminance, in 4-bit codes of its cube root (steps of 0.1 or less below 0.8).
+// The four pixels' luminance, in 4-bit codes of its square root (steps of 0.12 or less below 0.8,
+// finer in the dark).
 uint sample_codes(vec4 l) {
-    uvec4 c = uvec4(floor(pow(clamp(l, 0.0, 1.0), vec4(1.0 / 3.0)) * 15.0 + 0.5));
+    uvec4 c = uvec4(floor(sqrt(clamp(l, 0.0, 1.0)) * 15.0 + 0.5));
     return c.x | c.y << 4u | c.z << 8u | c.w << 12u;
 }
 
@@ -121,8 +142,9 @@ uint sample_codes(vec4 l) {
 // +1 or -1 where by 0.1 or more with the darker below 0.8, else 0.
 vec4 pixel_changes(Block b, uint samples) {
     uvec4 shifts = uvec4(0u, 4u, 8u, 12u);
-    vec4 now = pow(vec4((uvec4(samples) >> shifts) & 15u) / 15.0, vec4(3.0));
-    vec4 then = pow(vec4((uvec4(b.samples) >> shifts) & 15u) / 15.0, vec4(3.0));
+    vec4 now = vec4((uvec4(samples) >> shifts) & 15u) / 15.0, then = vec4((uvec4(b.samples) >> shifts) & 15u) / 15.0;
+    now *= now;
+    then *= then;
     return sign(now - then) * step(count_change, abs(now - then)) * step(min(now, then), vec4(count_darker));
 }
 // How many of them turned back against their last such change: flicker finer than a block,
@@ -166,7 +188,9 @@ vec2 calm_range(Block b) {
 const std::string read_src = common_src + R"(
 uniform sampler2D drawn;
 layout(location = 0) out uvec4 colour;
-// a: how much of it would; r: 1 when it went over its budget within a second; g: when it would now, and had not
+// a: 1 where its mean light would make a transition; b: where its pixels would, the share of the
+// four read that do; r: 1 where it went over a budget within the last second; g: where it would
+// now, and had not
 layout(location = 1) out vec4 turning;
 void main() {
     ivec2 at = ivec2(gl_FragCoord.xy), corner = at * 4;
@@ -181,12 +205,14 @@ void main() {
     turning = vec4(0.0);
     if (!fresh) {
         Block b = last_block(at);
-        // The share of the block that turns: whole when its mean does, else the share of its
-        // pixels read that do, so that thin lines crossing many blocks are not a flashing area.
+        // Its pixels by the share of those read that turn, so that thin lines crossing many
+        // blocks are not a flashing area.
         float pixels = b.settle == 0.0 ? pixels_turned(b, pixel_changes(b, samples)) : 0.0;
-        turning.a = turns(b, luminance(aim(b, d))) ? 1.0 : pixels >= 2.0 ? pixels / 4.0 : 0.0;
+        turning.a = turns(b, luminance(aim(b, d))) ? 1.0 : 0.0;
+        turning.b = pixels / 4.0;
         turning.r = step(b.excess, window - 1.0);
-        turning.g = step(0.01, turning.a) * step(b.older.x, window - 1.0) * (1.0 - turning.r);
+        bool over = (turning.a > 0.0 && !has_room(b.mean_ages)) || (turning.b > 0.0 && !has_room(b.pixel_ages));
+        turning.g = over ? 1.0 - turning.r : 0.0;
     }
 }
 )";
@@ -208,12 +234,14 @@ void main() {
 // Each block's next state and the colour it shows.
 const std::string decide_src = common_src + R"(
 uniform highp usampler2D proposed;  // the read pass's colours
+uniform sampler2D turning;          // and its flags
 uniform sampler2D share;            // 1x1: the shares of the read pass's flags
 uniform sampler2D last_shown;
-uniform float counted_share, excess_share;
+uniform float counted_share, excess_share, pixel_share;
 layout(location = 0) out vec4 shown;  // rgb: the colour shown; a: 1 where held or settling
 layout(location = 1) out uvec4 mean;
 layout(location = 2) out uvec4 packed_counts;
+layout(location = 3) out uvec4 pixel_ages;
 
 void main() {
     ivec2 at = ivec2(gl_FragCoord.xy);
@@ -225,6 +253,7 @@ void main() {
         shown = vec4(colour, 0.0);
         mean = uvec4(bits16(d), bits16(l));
         packed_counts = uvec4(0xffffffffu, 0xffffu, bits16(l) | bits16(l) << 16u, read.a | 255u << 16u);
+        pixel_ages = uvec4(0xffffffffu);
         return;
     }
     Block b = last_block(at);
@@ -234,15 +263,17 @@ void main() {
     float l = luminance(linear);
     bool held = false;
     vec4 changes = pixel_changes(b, read.a);
-    bool detail = pixels_turn(b, changes);  // shown only while not settling
-    vec4 shares = texelFetch(share, ivec2(0), 0);
-    if ((turns(b, l) || (!settling && detail)) && shares.a >= counted_share) {
+    // Each reading counts on its own, as the analyzer's do.
+    vec4 flags = texelFetch(turning, at, 0), shares = texelFetch(share, ivec2(0), 0);
+    bool mean_counts = flags.a > 0.0 && shares.a >= counted_share;
+    bool pixels_count = flags.b > 0.0 && shares.b >= pixel_share;
+    if (mean_counts || pixels_count) {
         // Five in a second leave room for the change to the blocks' colours when held.
-        bool within = b.older.x >= window;
-        if (within || shares.r + shares.g < excess_share) {  // one more may be
-            if (!within) b.excess = 0.0;
-            b.older = vec2(b.ages.w, b.older.x);
-            b.ages = vec4(0.0, b.ages.xyz);
+        bool over = (mean_counts && !has_room(b.mean_ages)) || (pixels_count && !has_room(b.pixel_ages));
+        if (!over || shares.r + shares.g < excess_share) {  // one more may be
+            if (over) b.excess = 0.0;
+            if (mean_counts) count(b.mean_ages);
+            if (pixels_count) count(b.pixel_ages);
         } else {  // towards it, within the calm range
             held = true;
             vec2 range = calm_range(b);
@@ -253,12 +284,13 @@ void main() {
     vec3 colour = codes(to_srgb(linear));
     follow(b, luminance(to_linear(colour)));
     // Once held it settles for a second, and longer while its pixels still flicker.
-    b.settle = held || (settling && detail) ? window : max(b.settle - 1.0, 0.0);
+    b.settle = held || (settling && pixels_turn(b, changes)) ? window : max(b.settle - 1.0, 0.0);
     b.samples = read.a;
     b.pixel_directions = next_directions(b, changes);
     shown = vec4(colour, held || settling ? 1.0 : 0.0);
     mean = uvec4(bits16(b.mean), bits16(b.last));
     packed_counts = pack_counts(b);
+    pixel_ages = uvec4(pack_ages(b.pixel_ages.last));
 }
 )";
 
@@ -268,6 +300,8 @@ void make_texture(unsigned texture, int width, int height, GLenum format, GLint 
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     else if (format == GL_RGBA16UI)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16UI, width, height, 0, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, nullptr);
+    else if (format == GL_R32UI)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, width, height, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
     else
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32UI, width, height, 0, GL_RGBA_INTEGER, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -308,19 +342,20 @@ void bind_units(std::initializer_list<unsigned> textures) {
 FlashLimiter::FlashLimiter(int width, int height) : across_(width / block), down_(height / block) {
     if (width % 64 || height % 64) throw std::runtime_error("the flash limiter needs a picture of whole 64x64 areas");
     read_ = link_program(whole_view_vertex_src, read_src.c_str());
-    set_units(read_, {"last_mean", "last_counts", "drawn"});
+    set_units(read_, {"last_mean", "last_counts", "last_pixel_ages", "drawn"});
     set_rule(read_);
     share_ = link_program(whole_view_vertex_src, share_src);
     set_units(share_, {"flags"});
     decide_ = link_program(whole_view_vertex_src, decide_src.c_str());
-    set_units(decide_, {"last_mean", "last_counts", "proposed", "share", "last_shown"});
+    set_units(decide_, {"last_mean", "last_counts", "last_pixel_ages", "proposed", "turning", "share", "last_shown"});
     set_rule(decide_);
     glUniform1f(glGetUniformLocation(decide_, "counted_share"), counted_share);
+    glUniform1f(glGetUniformLocation(decide_, "pixel_share"), pixel_share);
     glUniform1f(glGetUniformLocation(decide_, "excess_share"), excess_share);
     glGenVertexArrays(1, &vao_);
 
     glActiveTexture(GL_TEXTURE0 + first_unit);  // made on a unit of its own: the renderer's stay bound
-    const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
+    const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2, GL_COLOR_ATTACHMENT3};
     struct Attachment {
         unsigned* texture;
         GLenum format;
@@ -344,14 +379,17 @@ FlashLimiter::FlashLimiter(int width, int height) : across_(width / block), down
     target(framebuffers_[2], {{&all_turning_, GL_RGBA8}}, 1, 1);
     for (int set = 0; set < 2; ++set)  // the shown colours are sampled linearly over the picture
         target(framebuffers_[3 + set],
-               {{&state_[set][0], GL_RGBA8, GL_LINEAR}, {&state_[set][1], GL_RGBA16UI}, {&state_[set][2], GL_RGBA32UI}},
+               {{&state_[set][0], GL_RGBA8, GL_LINEAR},
+                {&state_[set][1], GL_RGBA16UI},
+                {&state_[set][2], GL_RGBA32UI},
+                {&state_[set][3], GL_R32UI}},
                across_, down_);
     check_gl("the flash limiter's set-up");
 }
 
 FlashLimiter::~FlashLimiter() {
     glDeleteFramebuffers(5, framebuffers_);
-    glDeleteTextures(6, &state_[0][0]);
+    glDeleteTextures(8, &state_[0][0]);
     for (const unsigned t : {drawn_colour_, drawn_turning_, blocks_turning_, all_turning_}) glDeleteTextures(1, &t);
     glDeleteVertexArrays(1, &vao_);
     for (const unsigned p : {read_, share_, decide_}) glDeleteProgram(p);
@@ -371,7 +409,7 @@ void FlashLimiter::step(unsigned drawn_texture) {
     glBindVertexArray(vao_);
     const unsigned* const state = state_[last];
 
-    bind_units({state[1], state[2], drawn_texture});
+    bind_units({state[1], state[2], state[3], drawn_texture});
     glUseProgram(read_);
     glUniform1i(glGetUniformLocation(read_, "fresh"), fresh_);
     draw(framebuffers_[0], read_, across_, down_);
@@ -385,7 +423,7 @@ void FlashLimiter::step(unsigned drawn_texture) {
     glUniform2i(span, across_ / 16, down_ / 16);
     draw(framebuffers_[2], share_, 1, 1);
 
-    bind_units({state[1], state[2], drawn_colour_, all_turning_, state[0]});
+    bind_units({state[1], state[2], state[3], drawn_colour_, drawn_turning_, all_turning_, state[0]});
     glUseProgram(decide_);
     glUniform1i(glGetUniformLocation(decide_, "fresh"), fresh_);
     draw(framebuffers_[3 + current_], decide_, across_, down_);

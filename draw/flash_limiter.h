@@ -1,9 +1,9 @@
 // The gentle way to watch: a flash limiter that decides on blocks of 4x4 pixels, where the eye's
 // periphery sees flashes, and whose decision the window pass applies smoothly over each area.
-// Each block's mean light is followed by both of the analyzer's readings (flashes/flash_rules.h);
-// as the analyzer counts, a transition counts in a frame where much of the picture turns at once
-// (here an eighth of the blocks, half the flashing area; four pixels of each block, turning back
-// together, tell flicker finer than a block). A block makes up to five counted transitions in
+// Each block's mean light is followed by both of the analyzer's readings (flashes/flash_rules.h),
+// and four of its pixels, one in each row and column, tell flicker finer than a block; the two
+// are counted apart, as the analyzer counts its readings: a transition counts in a frame where a
+// quarter of the picture turns at once. A block makes up to five counted transitions by each in
 // any 60 frames, keeping room for the change to its held colour; one more is held short of the
 // change that would make it, unless the blocks over their budget stay under a fifth of the
 // picture, too small an area to flash. Once held, a block settles for a second (longer while its
@@ -47,8 +47,8 @@ private:
     unsigned drawn_colour_ = 0, drawn_turning_ = 0, blocks_turning_ = 0, all_turning_ = 0;
     // Two sets of state, the last frame's read while the next is written: the blocks' colours
     // shown (and whether held), the running means of their drawn colours (and the luminance
-    // shown), and the rest packed.
-    unsigned state_[2][3] = {};
+    // shown), the rest packed, and the ages of their pixels' last transitions.
+    unsigned state_[2][4] = {};
     // The drawn blocks', the 16x16 groups', all the blocks', and each set of state's.
     unsigned framebuffers_[5] = {};
     int current_ = 0;

@@ -152,6 +152,13 @@ TEST_F(FlashLimiterTest, SafePicturesPassUnchanged) {
              b.set_colour((f / 3) % 2 ? 255 : 0, (f / 3) % 2 ? 255 : 0, (f / 3) % 2 ? 255 : 0);
              b.fill_rect(0, 0, 448, 288);
          }},
+        // Under the flashing area, if only just: no transition of it counts, so none is held.
+        {"a band across a fifth of the screen flickering at 10 Hz",
+         [](Batch& b, int f) {
+             clear_to(b, 90);
+             b.set_colour((f / 3) % 2 ? 255 : 0, (f / 3) % 2 ? 255 : 0, (f / 3) % 2 ? 255 : 0);
+             b.fill_rect(0, 304, 1024, 160);
+         }},
     };
     for (const auto& clip : clips) {
         SCOPED_TRACE(clip.what);
