@@ -43,5 +43,5 @@ stage sanitize-test
 stage fuzz-test
 finish web
 finish windows
-stage windows-test
 stage web-test
+stage windows-test
