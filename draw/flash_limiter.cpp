@@ -4,6 +4,8 @@
 #include "draw/gl_program.h"
 #include "flashes/flash_rules.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -295,15 +297,18 @@ void main() {
 )";
 
 void make_texture(unsigned texture, int width, int height, GLenum format, GLint filter = GL_NEAREST) {
+    // The layout and type that go with each format the limiter uses (WebGL 2 takes no other).
+    struct Layout {
+        GLenum format, layout, type;
+    };
+    constexpr Layout layouts[] = {{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
+                                  {GL_RGBA16UI, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT},
+                                  {GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT},
+                                  {GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT}};
+    const Layout* found =
+        std::find_if(std::begin(layouts), std::end(layouts), [&](const Layout& l) { return l.format == format; });
     glBindTexture(GL_TEXTURE_2D, texture);
-    if (format == GL_RGBA8)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    else if (format == GL_RGBA16UI)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16UI, width, height, 0, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT, nullptr);
-    else if (format == GL_R32UI)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, width, height, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
-    else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32UI, width, height, 0, GL_RGBA_INTEGER, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, found->layout, found->type, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -25,7 +25,7 @@ stop_all() { for name in "${!pid[@]}"; do kill -- "-${pid[$name]}" 2>/dev/null |
 trap stop_all EXIT
 finish() {  # finish NAME: waits for its build; on failure its log, and the status
   local status=0
-  wait -f "${pid[$1]}" || status=$?
+  wait "${pid[$1]}" || status=$?
   unset "pid[$1]"
   (( status == 0 )) || { cat "$logs/$1.log" >&2; echo "the $1 build failed (status $status)" >&2; exit "$status"; }
   echo "make test: the $1 build done at ${SECONDS} s (it took $(tail -n 1 "$logs/$1.log"))"
