@@ -208,12 +208,13 @@ void main() {
     if (!fresh) {
         Block b = last_block(at);
         // Its pixels by the share of those read that turn, so that thin lines crossing many
-        // blocks are not a flashing area.
-        float pixels = b.settle == 0.0 ? pixels_turned(b, pixel_changes(b, samples)) : 0.0;
+        // blocks are not a flashing area; those of settling blocks too, which tells whether their
+        // pixels still flicker.
+        float pixels = pixels_turned(b, pixel_changes(b, samples));
         turning.a = turns(b, luminance(aim(b, d))) ? 1.0 : 0.0;
         turning.b = pixels / 4.0;
         turning.r = step(b.excess, window - 1.0);
-        bool over = (turning.a > 0.0 && !has_room(b.mean_ages)) || (turning.b > 0.0 && !has_room(b.pixel_ages));
+        bool over = (turning.a > 0.0 && !has_room(b.mean_ages)) || (b.settle == 0.0 && turning.b > 0.0 && !has_room(b.pixel_ages));
         turning.g = over ? 1.0 - turning.r : 0.0;
     }
 }
@@ -268,7 +269,8 @@ void main() {
     // Each reading counts on its own, as the analyzer's do.
     vec4 flags = texelFetch(turning, at, 0), shares = texelFetch(share, ivec2(0), 0);
     bool mean_counts = flags.a > 0.0 && shares.a >= counted_share;
-    bool pixels_count = flags.b > 0.0 && shares.b >= pixel_share;
+    bool pixels_flicker = shares.b >= pixel_share;  // enough of the picture's to count
+    bool pixels_count = !settling && flags.b > 0.0 && pixels_flicker;
     if (mean_counts || pixels_count) {
         // Five in a second leave room for the change to the blocks' colours when held.
         bool over = (mean_counts && !has_room(b.mean_ages)) || (pixels_count && !has_room(b.pixel_ages));
@@ -285,8 +287,9 @@ void main() {
     }
     vec3 colour = codes(to_srgb(linear));
     follow(b, luminance(to_linear(colour)));
-    // Once held it settles for a second, and longer while its pixels still flicker.
-    b.settle = held || (settling && pixels_turn(b, changes)) ? window : max(b.settle - 1.0, 0.0);
+    // Once held it settles for a second, and longer while its pixels still flicker over enough of
+    // the picture to count.
+    b.settle = held || (settling && pixels_flicker && pixels_turn(b, changes)) ? window : max(b.settle - 1.0, 0.0);
     b.samples = read.a;
     b.pixel_directions = next_directions(b, changes);
     shown = vec4(colour, held || settling ? 1.0 : 0.0);

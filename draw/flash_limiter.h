@@ -7,9 +7,10 @@
 // any 60 frames, keeping room for the change to its held colour; one more is held short of the
 // change that would make it, unless the blocks over their budget stay under a fifth of the
 // picture, too small an area to flash. Once held, a block settles for a second (longer while its
-// pixels flicker) into the running mean of its drawn colour. Where a block is held or settling,
-// the window pass shows the blocks' colours, interpolated, in place of the drawn pixels, fading
-// back to them within half a block around: neighbouring pixels are held and let go together.
+// pixels flicker over enough of the picture to count) into the running mean of its drawn colour.
+// Where a block is held or settling, the window pass shows the blocks' colours, interpolated, in
+// place of the drawn pixels, fading back to them within half a block around: neighbouring pixels
+// are held and let go together.
 // A single cut stays a cut, motion stays motion.
 // Small passes on the GPU (OpenGL 3.3 or WebGL 2), at a sixteenth of the picture's pixels and
 // less, their state in textures.

@@ -169,3 +169,24 @@ TEST_F(FlashLimiterTest, SafePicturesPassUnchanged) {
         }
     }
 }
+
+// Held blocks settle for a second, longer only while their pixels flicker over enough of the
+// picture to count: thin lines crossing them now and then do not keep them from the drawn picture.
+TEST_F(FlashLimiterTest, AfterAFlashingSecondThePictureReturnsThoughLinesCrossIt) {
+    const auto clip = [](Batch& b, int f) {
+        if (f < 60) return clear_to(b, (f / 3) % 2 ? 255 : 0);  // held
+        clear_to(b, 255);
+        b.set_colour(0, 0, 0);  // lines two pixels wide, 64 apart, moving four pixels a frame
+        for (int x = (f * 4) % 64; x < 1024; x += 64) b.fill_rect(x, 0, 2, 768);
+    };
+    gentle_->set_gentle(true);
+    bool held = false;
+    for (int f = 0; f < 240; ++f) {
+        const auto [gentle, plain] = frame(f, clip);
+        held = held || max_difference(gentle, plain) > 1;
+        if (f >= 180) {
+            ASSERT_LE(max_difference(gentle, plain), 1) << "frame " << f;
+        }
+    }
+    EXPECT_TRUE(held) << "the flashing second is held";
+}
