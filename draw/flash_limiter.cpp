@@ -191,8 +191,8 @@ const std::string read_src = common_src + R"(
 uniform sampler2D drawn;
 layout(location = 0) out uvec4 colour;
 // a: 1 where its mean light would make a transition; b: where its pixels would, the share of the
-// four read that do; r: 1 where it went over a budget within the last second; g: where it would
-// now, and had not
+// four read that do, and g the same of settling blocks too, which tells whether their pixels
+// still flicker; r: 1 where it went over a budget within the last second or would now
 layout(location = 1) out vec4 turning;
 void main() {
     ivec2 at = ivec2(gl_FragCoord.xy), corner = at * 4;
@@ -208,14 +208,12 @@ void main() {
     if (!fresh) {
         Block b = last_block(at);
         // Its pixels by the share of those read that turn, so that thin lines crossing many
-        // blocks are not a flashing area; those of settling blocks too, which tells whether their
-        // pixels still flicker.
-        float pixels = pixels_turned(b, pixel_changes(b, samples));
+        // blocks are not a flashing area.
+        turning.g = pixels_turned(b, pixel_changes(b, samples)) / 4.0;
+        turning.b = b.settle == 0.0 ? turning.g : 0.0;
         turning.a = turns(b, luminance(aim(b, d))) ? 1.0 : 0.0;
-        turning.b = pixels / 4.0;
-        turning.r = step(b.excess, window - 1.0);
-        bool over = (turning.a > 0.0 && !has_room(b.mean_ages)) || (b.settle == 0.0 && turning.b > 0.0 && !has_room(b.pixel_ages));
-        turning.g = over ? 1.0 - turning.r : 0.0;
+        bool over = (turning.a > 0.0 && !has_room(b.mean_ages)) || (turning.b > 0.0 && !has_room(b.pixel_ages));
+        turning.r = b.excess < window || over ? 1.0 : 0.0;
     }
 }
 )";
@@ -269,12 +267,11 @@ void main() {
     // Each reading counts on its own, as the analyzer's do.
     vec4 flags = texelFetch(turning, at, 0), shares = texelFetch(share, ivec2(0), 0);
     bool mean_counts = flags.a > 0.0 && shares.a >= counted_share;
-    bool pixels_flicker = shares.b >= pixel_share;  // enough of the picture's to count
-    bool pixels_count = !settling && flags.b > 0.0 && pixels_flicker;
+    bool pixels_count = flags.b > 0.0 && shares.b >= pixel_share;
     if (mean_counts || pixels_count) {
         // Five in a second leave room for the change to the blocks' colours when held.
         bool over = (mean_counts && !has_room(b.mean_ages)) || (pixels_count && !has_room(b.pixel_ages));
-        if (!over || shares.r + shares.g < excess_share) {  // one more may be
+        if (!over || shares.r < excess_share) {  // one more may be
             if (over) b.excess = 0.0;
             if (mean_counts) count(b.mean_ages);
             if (pixels_count) count(b.pixel_ages);
@@ -289,7 +286,7 @@ void main() {
     follow(b, luminance(to_linear(colour)));
     // Once held it settles for a second, and longer while its pixels still flicker over enough of
     // the picture to count.
-    b.settle = held || (settling && pixels_flicker && pixels_turn(b, changes)) ? window : max(b.settle - 1.0, 0.0);
+    b.settle = held || (settling && shares.g >= pixel_share && pixels_turn(b, changes)) ? window : max(b.settle - 1.0, 0.0);
     b.samples = read.a;
     b.pixel_directions = next_directions(b, changes);
     shown = vec4(colour, held || settling ? 1.0 : 0.0);
