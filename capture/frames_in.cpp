@@ -11,41 +11,51 @@ namespace lightshow {
 namespace {
 
 // ffmpeg's input options for `path`: a folder is its PNG files in the order of their names.
-std::string input_of(const std::string& path) {
-    if (std::filesystem::is_directory(path)) return "-framerate 60 -pattern_type glob -i " + shell_quoted(path + "/*.png");
+std::vector<std::string> input_of(const std::string& path) {
+    if (std::filesystem::is_directory(path))
+        return {"-framerate", "60", "-pattern_type", "glob", "-i", as_file_argument(path + "/*.png")};
     if (!std::filesystem::exists(path)) throw std::runtime_error(path + " does not exist");
-    return "-i " + shell_quoted(path);
+    return {"-i", as_file_argument(path)};
+}
+
+// `program` with its options before the input, the input's, and those after.
+std::vector<std::string> command(std::vector<std::string> program, const std::vector<std::string>& input,
+                                 const std::vector<std::string>& after) {
+    program.insert(program.end(), input.begin(), input.end());
+    program.insert(program.end(), after.begin(), after.end());
+    return program;
+}
+
+// Its pictures' size, as ffprobe finds it: false if it finds none.
+bool probe_size(const std::vector<std::string>& input, int& width, int& height) {
+    ChildProcess probe(command({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height",
+                                "-of", "csv=p=0:s=x"},
+                               input, {}),
+                       ChildProcess::Pipe::from_its_output, true);
+    std::array<char, 64> size{};
+    const bool got = std::fgets(size.data(), size.size(), probe.stream()) &&
+                     std::sscanf(size.data(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0;
+    return probe.finish() && got;
 }
 
 }  // namespace
 
 FramesIn::FramesIn(const std::string& path) {
     if (!ffmpeg_installed()) throw std::runtime_error("measuring a video needs ffmpeg, which is not installed");
-    const std::string input = input_of(path);
-    const std::string ask = "ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x " + input;
-    std::FILE* probe = popen((ask + " 2>/dev/null").c_str(), "r");
-    std::array<char, 64> size{};
-    const bool got = probe && std::fgets(size.data(), size.size(), probe) &&
-                     std::sscanf(size.data(), "%dx%d", &width_, &height_) == 2 && width_ > 0 && height_ > 0;
-    if (probe) pclose(probe);
-    if (!got) throw std::runtime_error("ffmpeg finds no pictures in " + path);
-    pipe_ = popen(("ffmpeg -loglevel error -nostdin " + input + " -vf fps=60 -f rawvideo -pix_fmt rgb24 -").c_str(), "r");
-    if (!pipe_) throw std::runtime_error("cannot start ffmpeg");
-}
-
-FramesIn::~FramesIn() {
-    if (pipe_) pclose(pipe_);
+    const std::vector<std::string> input = input_of(path);
+    if (!probe_size(input, width_, height_)) throw std::runtime_error("ffmpeg finds no pictures in " + path);
+    ffmpeg_.emplace(command({"ffmpeg", "-loglevel", "error", "-nostdin"}, input,
+                            {"-vf", "fps=60", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}),
+                    ChildProcess::Pipe::from_its_output);
 }
 
 void FramesIn::finish() {
-    const int status = pclose(pipe_);
-    pipe_ = nullptr;
-    if (status != 0) throw std::runtime_error("ffmpeg could not read the input to its end");
+    if (!ffmpeg_->finish()) throw std::runtime_error("ffmpeg could not read the input to its end");
 }
 
 bool FramesIn::next(std::vector<uint8_t>& rgb) {
     rgb.resize(static_cast<size_t>(width_) * height_ * 3);
-    return std::fread(rgb.data(), 1, rgb.size(), pipe_) == rgb.size();
+    return std::fread(rgb.data(), 1, rgb.size(), ffmpeg_->stream()) == rgb.size();
 }
 
 }  // namespace lightshow

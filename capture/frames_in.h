@@ -2,8 +2,10 @@
 // into RGB rows at 60 frames a second (a video of another rate is resampled in time, as it is seen).
 #pragma once
 
+#include "capture/child_process.h"
+
 #include <cstdint>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,6 @@ namespace lightshow {
 class FramesIn {
 public:
     explicit FramesIn(const std::string& path);  // throws std::runtime_error when ffmpeg cannot read it
-    ~FramesIn();
     FramesIn(const FramesIn&) = delete;
     FramesIn& operator=(const FramesIn&) = delete;
 
@@ -25,7 +26,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
-    std::FILE* pipe_ = nullptr;
+    std::optional<ChildProcess> ffmpeg_;  // started once the pictures' size is known
 };
 
 }  // namespace lightshow

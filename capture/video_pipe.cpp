@@ -8,12 +8,6 @@
 
 namespace lightshow {
 
-std::string shell_quoted(std::string_view s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 bool ffmpeg_installed() {
     const char* path = std::getenv("PATH");
     std::string_view dirs = path ? path : "";
@@ -26,30 +20,22 @@ bool ffmpeg_installed() {
     return false;
 }
 
-VideoPipe::VideoPipe(const std::string& path, int width, int height, const std::string& audio_wav) {
-    const std::string command = "ffmpeg -loglevel error -nostdin -y -f rawvideo -pix_fmt rgb24 -s " +
-                                std::to_string(width) + "x" + std::to_string(height) + " -r 60 -i - -i " +
-                                shell_quoted(audio_wav) +
-                                " -map 0:v -map 1:a -c:v libx264 -preset superfast -crf 18 -pix_fmt yuv420p"
-                                " -c:a aac -b:a 256k -f mp4 " +
-                                shell_quoted(path);
+VideoPipe::VideoPipe(const std::string& path, int width, int height, const std::string& audio_wav)
+    : ffmpeg_({"ffmpeg", "-loglevel", "error", "-nostdin", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
+               std::to_string(width) + "x" + std::to_string(height), "-r", "60", "-i", "-", "-i", as_file_argument(audio_wav),
+               "-map", "0:v", "-map", "1:a", "-c:v", "libx264", "-preset", "superfast", "-crf", "18", "-pix_fmt", "yuv420p",
+               "-c:a", "aac", "-b:a", "256k", "-f", "mp4", as_file_argument(path)},
+              ChildProcess::Pipe::to_its_input) {
     std::signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a write error, not a dead process
-    pipe_ = popen(command.c_str(), "w");
-    if (!pipe_) throw std::runtime_error("cannot start ffmpeg");
-}
-
-VideoPipe::~VideoPipe() {
-    if (pipe_) pclose(pipe_);
 }
 
 void VideoPipe::write(const std::vector<uint8_t>& rgb) {
-    if (std::fwrite(rgb.data(), 1, rgb.size(), pipe_) != rgb.size()) throw std::runtime_error("ffmpeg stopped taking frames");
+    if (std::fwrite(rgb.data(), 1, rgb.size(), ffmpeg_.stream()) != rgb.size())
+        throw std::runtime_error("ffmpeg stopped taking frames");
 }
 
 void VideoPipe::finish() {
-    const int status = pclose(pipe_);
-    pipe_ = nullptr;
-    if (status != 0) throw std::runtime_error("ffmpeg failed to write the video");
+    if (!ffmpeg_.finish()) throw std::runtime_error("ffmpeg failed to write the video");
 }
 
 }  // namespace lightshow

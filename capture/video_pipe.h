@@ -2,23 +2,20 @@
 // WAV file as the sound track.
 #pragma once
 
+#include "capture/child_process.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace lightshow {
 
 bool ffmpeg_installed();
-// Single-quoted for the shell, so that no path can run a command.
-std::string shell_quoted(std::string_view s);
 
 class VideoPipe {
 public:
     // Writes to `path` (an MP4 whatever its name); throws std::runtime_error if ffmpeg cannot start.
     VideoPipe(const std::string& path, int width, int height, const std::string& audio_wav);
-    ~VideoPipe();  // closes the pipe if finish() was not called
     VideoPipe(const VideoPipe&) = delete;
     VideoPipe& operator=(const VideoPipe&) = delete;
 
@@ -26,7 +23,7 @@ public:
     void finish();  // throws if ffmpeg failed
 
 private:
-    std::FILE* pipe_ = nullptr;
+    ChildProcess ffmpeg_;
 };
 
 }  // namespace lightshow

@@ -54,6 +54,15 @@ if command -v ffmpeg >/dev/null; then
   diff=$(level -m -v 1 "$work/ref.wav" -v -1 "$work/v.wav")
   check "the video's sound is the track (track $ref dB, difference $diff dB)" \
     awk -v r="$ref" -v d="$diff" 'BEGIN { exit !(d < r - 15) }'
+  # A name that neither a shell nor ffmpeg's options may read: it starts with '-' and holds a
+  # quote and a command.
+  name="-x \$(touch run) 'q'.mp4"
+  (cd "$work" && "$capture" --from 30 --to 30.5 --output "$name" 2>/dev/null)
+  check "an output named $name is an MP4" \
+    test "$(ffprobe -v error -show_entries format=format_name -of default=nw=1:nk=1 "file:$work/$name")" = mov,mp4,m4a,3gp,3g2,mj2
+  check "nothing in its name was run" test ! -e "$work/run"
+  if (cd "$work" && "$capture" --input "$name" --flashes named.json >/dev/null 2>&1); then status=0; else status=$?; fi
+  check "and it is read back by name (status $status)" test "$status" = 0
 fi
 
 # The flash check: the opening's flicker as drawn is over the limit (status 3, a line for each
