@@ -23,8 +23,11 @@ bool ffmpeg_installed() {
 VideoPipe::VideoPipe(const std::string& path, int width, int height, const std::string& audio_wav)
     : ffmpeg_({"ffmpeg", "-loglevel", "error", "-nostdin", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
                std::to_string(width) + "x" + std::to_string(height), "-r", "60", "-i", "-", "-i", as_file_argument(audio_wav),
-               "-map", "0:v", "-map", "1:a", "-c:v", "libx264", "-preset", "superfast", "-crf", "18", "-pix_fmt", "yuv420p",
-               "-c:a", "aac", "-b:a", "256k", "-f", "mp4", as_file_argument(path)},
+               "-map", "0:v", "-map", "1:a",
+               // Converted with BT.709's matrix to limited range and tagged so, as players take HD video.
+               "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-colorspace", "bt709",
+               "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv", "-c:v", "libx264", "-preset",
+               "superfast", "-crf", "18", "-c:a", "aac", "-b:a", "256k", "-f", "mp4", as_file_argument(path)},
               ChildProcess::Pipe::to_its_input) {
     std::signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a write error, not a dead process
 }

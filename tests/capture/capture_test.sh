@@ -43,6 +43,9 @@ if command -v ffmpeg >/dev/null; then
   "$capture" --from 12 --to 13 --output "$work/v.mp4" 2>/dev/null
   frames=$(ffprobe -v error -select_streams v -show_entries stream=nb_frames,r_frame_rate -of csv=p=0 "$work/v.mp4")
   check "one second of H.264 at 60 fps ($frames)" test "$frames" = "60/1,60"
+  tags=$(ffprobe -v error -select_streams v -show_entries stream=color_range,color_space,color_transfer,color_primaries \
+    -of default=nw=1:nk=1 "$work/v.mp4" | tr '\n' ' ')
+  check "converted with BT.709's matrix to limited range, and tagged so ($tags)" test "$tags" = "tv bt709 bt709 bt709 "
   ffmpeg -v error -i "$work/v.mp4" -f s16le -ac 2 -ar 44100 "$work/v.raw"
   # AAC is lossy and cuts the highest band: below 8 kHz the difference from the track must be far
   # below the track itself (a sound off by one AAC frame differs by about 3 dB).
