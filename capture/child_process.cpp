@@ -41,11 +41,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, Pipe pipe, bool
     }
 }
 
-ChildProcess::~ChildProcess() {
-    if (pid_ > 0) finish();
-}
+ChildProcess::~ChildProcess() { finish(); }
 
 bool ChildProcess::finish() {
+    if (pid_ <= 0) return false;  // waiting on no pid would wait for any child
     if (stream_) std::fclose(stream_);
     stream_ = nullptr;
     int status = 0;

@@ -20,7 +20,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     std::FILE* stream() const { return stream_; }
-    // Closes the pipe and waits: true when the program exited with status 0.
+    // Closes the pipe and waits: true when the program exited with status 0 (false once finished).
     bool finish();
 
 private:
