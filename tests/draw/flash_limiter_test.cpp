@@ -183,9 +183,10 @@ TEST_F(FlashLimiterTest, AfterAFlashingSecondThePictureReturnsThoughLinesCrossIt
     bool held = false;
     for (int f = 0; f < 240; ++f) {
         const auto [gentle, plain] = frame(f, clip);
-        held = held || max_difference(gentle, plain) > 1;
+        const int difference = max_difference(gentle, plain);
+        held = held || difference > 1;
         if (f >= 180) {
-            ASSERT_LE(max_difference(gentle, plain), 1) << "frame " << f;
+            ASSERT_LE(difference, 1) << "frame " << f;
         }
     }
     EXPECT_TRUE(held) << "the flashing second is held";
