@@ -3,10 +3,10 @@
 #include "capture/capture.h"
 
 #include "assets/embedded_track.h"
+#include "base/signals.h"
 #include "capture/image_file.h"
 #include "capture/offscreen_show.h"
 #include "capture/video_pipe.h"
-#include "draw/gl_renderer.h"
 #include "sound/track.h"
 
 #include <algorithm>
@@ -21,16 +21,6 @@ namespace lightshow {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr int W = GlRenderer::width, H = GlRenderer::height;
-
-std::vector<uint8_t> scaled(std::vector<uint8_t> rgb, int scale) {
-    return scale == 2 ? double_pixels(rgb, W, H) : rgb;
-}
-
-}  // namespace
-
 void capture_stills(const CaptureOptions& o) {
     std::set<long> frames;
     for (double t : o.stills) frames.insert(frame_at(t));
@@ -43,14 +33,13 @@ void capture_stills(const CaptureOptions& o) {
     Progress progress(static_cast<long>(frames.size()));
     long done = 0;
     render_frames(o, *frames.rbegin(), [&](long f) { return frames.count(f) > 0; }, [&](long f, std::vector<uint8_t> rgb) {
-        const auto picture = scaled(std::move(rgb), o.scale);
         for (double t : o.stills) {
             if (frame_at(t) != f) continue;
             char name[32];
             std::snprintf(name, sizeof name, "still-%06ld.png", std::lround(t * 1000));
             const fs::path final_path = fs::path(o.output) / name;
             write_whole(final_path.string(), [&](const std::string& partial) {
-                write_png(partial, picture, W * o.scale, H * o.scale);
+                write_png(partial, rgb, o.width, o.height);
             });
         }
         progress.step(++done);
@@ -71,11 +60,11 @@ void capture_video(const CaptureOptions& o) {
     auto wanted = [&](long f) { return f >= first && f <= last; };
     if (ffmpeg_installed()) {
         const std::string wav = o.output + ".audio.wav.partial";
-        write_wav(wav, sound, first_sample, samples);
         try {
-            VideoPipe video(partial, W * o.scale, H * o.scale, wav);
+            write_wav(wav, sound, first_sample, samples);
+            VideoPipe video(partial, o.width, o.height, wav, o.archive ? VideoPipe::Kind::lossless : VideoPipe::Kind::published);
             render_frames(o, last, wanted, [&](long f, std::vector<uint8_t> rgb) {
-                video.write(scaled(std::move(rgb), o.scale));
+                video.write(rgb);
                 progress.step(f - first + 1);
             });
             video.finish();
@@ -84,7 +73,6 @@ void capture_video(const CaptureOptions& o) {
             throw;
         }
         fs::remove(wav);
-        fs::rename(partial, o.output);
     } else {
         fs::create_directories(partial);
         write_wav((fs::path(partial) / "audio.wav").string(), sound, first_sample, samples);
@@ -94,15 +82,15 @@ void capture_video(const CaptureOptions& o) {
             if (writing.valid()) writing.get();
             char name[32];
             std::snprintf(name, sizeof name, "frame-%06ld.png", f - first);
-            writing = std::async(std::launch::async, [&o, path = (fs::path(partial) / name).string(),
-                                                      picture = scaled(std::move(rgb), o.scale)] {
-                write_png(path, picture, W * o.scale, H * o.scale, 1);
+            writing = std::async(std::launch::async, [&o, path = (fs::path(partial) / name).string(), picture = std::move(rgb)] {
+                write_png(path, picture, o.width, o.height, 1);
             });
             progress.step(f - first + 1);
         });
         if (writing.valid()) writing.get();
-        fs::rename(partial, o.output);
     }
+    if (StopSignals::received()) throw std::runtime_error("interrupted");  // while ffmpeg finished the file
+    give_name(partial, o.output);
 }
 
 }  // namespace lightshow

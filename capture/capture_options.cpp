@@ -15,13 +15,24 @@ double seconds(const std::string& flag, const std::string& text) {
     return v;
 }
 
+// "WIDTHxHEIGHT", each even (as 4:2:0 video needs) and at most 8192.
+void parse_size(const std::string& text, CaptureOptions& o) {
+    int w = 0, h = 0, used = 0;
+    if (text.find_first_not_of("0123456789x") != std::string::npos ||
+        std::sscanf(text.c_str(), "%5dx%5d%n", &w, &h, &used) != 2 || used != int(text.size()) || w < 2 || h < 2 ||
+        w > 8192 || h > 8192 || w % 2 || h % 2)
+        throw std::invalid_argument("--size wants WIDTHxHEIGHT in even numbers up to 8192, not \"" + text + "\"");
+    o.width = w, o.height = h;
+}
+
 }  // namespace
 
 std::string capture_usage() {
     char end[16];
     std::snprintf(end, sizeof end, "%.2f", show_end_s);
     return std::string(
-               "usage: lightshow-capture [--seed N] [--from S] [--to S] [--scale 2] [--gentle] [--stills T1,T2,...] --output PATH\n"
+               "usage: lightshow-capture [--seed N] [--from S] [--to S] [--scale N | --size WxH] [--gentle] [--archive]\n"
+               "                         [--stills T1,T2,...] --output PATH\n"
                "       lightshow-capture [--seed N] [--from S] [--to S] [--gentle] [--input VIDEO|FOLDER] --flashes REPORT.json\n"
                "Renders the show off screen at 60 frames per second of show time and writes it out, or checks its flashes.\n"
                "  --seed N      seed of the random generator (default 20261215): equal seeds, equal frames\n"
@@ -29,11 +40,16 @@ std::string capture_usage() {
                "  --to S        end of the capture (default ") +
            end +
            ", the end of the show)\n"
-           "  --scale 2     doubles every pixel, without smoothing\n"
+           "  --scale N     every pixel an exact NxN block, N from 1 to 4 (default 1: 1024x768)\n"
+           "  --size WxH    the picture in a frame of that size, kept at 4:3 between black bars, scaled as the\n"
+           "                show scales it into a window: exact blocks at whole scales, sharp edges otherwise.\n"
+           "                For video sites: 1920x1080 (HD), 2560x1440, 3840x2160 (4K, the crispest once re-encoded)\n"
+           "  --archive     lossless: Matroska with FFV1 video and FLAC sound, every frame and sample exact\n"
+           "                (also for an output named .mkv)\n"
            "  --gentle      the gentle show: its flashes held to three a second, as lightshow --gentle\n"
            "  --stills T,.. writes the frame on screen at each moment as PATH/still-TTTTTT.png (milliseconds)\n"
-           "  --output PATH the video: an MP4 (H.264 and the track) when ffmpeg is installed, otherwise a\n"
-           "                folder of numbered PNG frames and audio.wav\n"
+           "  --output PATH the video: an MP4 (H.264 and AAC, as video sites take it) when ffmpeg is installed,\n"
+           "                otherwise a folder of numbered PNG frames and audio.wav\n"
            "  --flashes R   measures the flashes against WCAG 2.3.1 and ITU-R BT.1702 instead: R (JSON), its plot\n"
            "                R.png (flashes per second), and a line for each second that fails\n"
            "  --input V     with --flashes: measures a video, or a folder of PNG frames at 60 a second, through ffmpeg\n";
@@ -41,6 +57,7 @@ std::string capture_usage() {
 
 CaptureOptions parse_capture_options(const std::vector<std::string>& args) {
     CaptureOptions o;
+    bool sized = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         if (flag == "--help" || flag == "-h") {
@@ -51,8 +68,16 @@ CaptureOptions parse_capture_options(const std::vector<std::string>& args) {
             o.gentle = true;
             continue;
         }
+        if (flag == "--archive") {
+            o.archive = true;
+            continue;
+        }
         if (i + 1 >= args.size()) throw std::invalid_argument(flag + ": unknown option or missing value");
         const std::string& value = args[++i];
+        if (flag == "--scale" || flag == "--size") {
+            if (sized) throw std::invalid_argument("--scale and --size: choose one");
+            sized = true;
+        }
         if (flag == "--seed") {
             char* end = nullptr;
             o.seed = std::strtoull(value.c_str(), &end, 10);
@@ -63,8 +88,10 @@ CaptureOptions parse_capture_options(const std::vector<std::string>& args) {
         } else if (flag == "--to") {
             o.to = seconds(flag, value);
         } else if (flag == "--scale") {
-            if (value != "1" && value != "2") throw std::invalid_argument("--scale is 1 or 2");
-            o.scale = value[0] - '0';
+            if (value.size() != 1 || value[0] < '1' || value[0] > '4') throw std::invalid_argument("--scale is 1, 2, 3 or 4");
+            o.width = 1024 * (value[0] - '0'), o.height = 768 * (value[0] - '0');
+        } else if (flag == "--size") {
+            parse_size(value, o);
         } else if (flag == "--stills") {
             for (size_t at = 0; at <= value.size();) {
                 const size_t comma = std::min(value.find(',', at), value.size());
@@ -83,7 +110,9 @@ CaptureOptions parse_capture_options(const std::vector<std::string>& args) {
     }
     if (o.output.empty() == o.flashes.empty()) throw std::invalid_argument("either --output PATH or --flashes REPORT is required");
     if (!o.input.empty() && o.flashes.empty()) throw std::invalid_argument("--input goes with --flashes");
-    if (!o.flashes.empty() && !o.stills.empty()) throw std::invalid_argument("--stills goes with --output");
+    if (!o.flashes.empty() && (!o.stills.empty() || sized)) throw std::invalid_argument("--stills, --scale and --size go with --output");
+    o.archive = o.archive || o.output.ends_with(".mkv");
+    if (o.archive && (o.output.empty() || !o.stills.empty())) throw std::invalid_argument("--archive goes with a video's --output");
     if (o.to <= o.from) throw std::invalid_argument("--to must come after --from");
     return o;
 }

@@ -18,7 +18,8 @@ struct CaptureOptions {
     uint64_t seed = 20261215;
     double from = 0;  // seconds from the start of the music
     double to = show_end_s;
-    int scale = 1;
+    int width = 1024, height = 768;  // of each frame written: the picture, or a frame it is scaled into
+    bool archive = false;            // lossless video and sound (also for an output named .mkv)
     std::vector<double> stills;  // seconds; when given, only these frames are written
     std::string output;
     bool gentle = false;         // the show through the flash limiter, as `lightshow --gentle` shows it

@@ -26,25 +26,26 @@ std::vector<std::string> command(std::vector<std::string> program, const std::ve
     return program;
 }
 
-// Its pictures' size, as ffprobe finds it: false if it finds none.
-bool probe_size(const std::vector<std::string>& input, int& width, int& height) {
+}  // namespace
+
+PictureSize picture_size(const std::string& path) {
     ChildProcess probe(command({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height",
                                 "-of", "csv=p=0:s=x"},
-                               input, {}),
-                       ChildProcess::Pipe::from_its_output, true);
-    std::array<char, 64> size{};
-    const bool got = std::fgets(size.data(), size.size(), probe.stream()) &&
-                     std::sscanf(size.data(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0;
-    return probe.finish() && got;
+                               input_of(path), {}),
+                       ChildProcess::Pipe::from_its_output, ChildProcess::Errors::hidden);
+    std::array<char, 64> line{};
+    PictureSize size;
+    const bool got = std::fgets(line.data(), line.size(), probe.stream()) &&
+                     std::sscanf(line.data(), "%dx%d", &size.width, &size.height) == 2 && size.width > 0 && size.height > 0;
+    if (!probe.finish() || !got) throw std::runtime_error("ffmpeg finds no pictures in " + path);
+    return size;
 }
-
-}  // namespace
 
 FramesIn::FramesIn(const std::string& path) {
     if (!ffmpeg_installed()) throw std::runtime_error("measuring a video needs ffmpeg, which is not installed");
-    const std::vector<std::string> input = input_of(path);
-    if (!probe_size(input, width_, height_)) throw std::runtime_error("ffmpeg finds no pictures in " + path);
-    ffmpeg_.emplace(command({"ffmpeg", "-loglevel", "error", "-nostdin"}, input,
+    const PictureSize size = picture_size(path);
+    width_ = size.width, height_ = size.height;
+    ffmpeg_.emplace(command({"ffmpeg", "-loglevel", "error", "-nostdin"}, input_of(path),
                             {"-vf", "fps=60", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}),
                     ChildProcess::Pipe::from_its_output);
 }

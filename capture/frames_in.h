@@ -11,6 +11,13 @@
 
 namespace lightshow {
 
+struct PictureSize {
+    int width = 0, height = 0;
+};
+// The size of a video's pictures, or of a folder's PNG frames, as ffprobe finds it; throws
+// std::runtime_error when it finds none.
+PictureSize picture_size(const std::string& path);
+
 class FramesIn {
 public:
     explicit FramesIn(const std::string& path);  // throws std::runtime_error when ffmpeg cannot read it

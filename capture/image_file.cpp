@@ -3,11 +3,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <stdio.h>  // renameat2
 
 namespace lightshow {
 
@@ -95,21 +99,15 @@ void write_wav(const std::string& path, const Sound& sound, size_t first, size_t
     put(f.get(), sound.pcm.data() + from, bytes, path);  // little-endian hosts only, as the decoder gives
 }
 
-std::vector<uint8_t> double_pixels(const std::vector<uint8_t>& rgb, int width, int height) {
-    std::vector<uint8_t> out(rgb.size() * 4);
-    const size_t row = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y) {
-        uint8_t* dst = out.data() + static_cast<size_t>(y) * 2 * row * 2;
-        for (int x = 0; x < width; ++x)
-            for (int k = 0; k < 2; ++k) std::memcpy(dst + (x * 2 + k) * 3, rgb.data() + y * row + x * 3, 3);
-        std::memcpy(dst + row * 2, dst, row * 2);
-    }
-    return out;
-}
-
 void write_whole(const std::string& path, const std::function<void(const std::string&)>& write) {
     write(path + ".partial");
     std::filesystem::rename(path + ".partial", path);
+}
+
+void give_name(const std::string& partial, const std::string& path) {
+    if (renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0)
+        throw std::runtime_error(errno == EEXIST ? path + " appeared while it was written; the new one is not kept"
+                                                 : "cannot name " + path + ": " + std::strerror(errno));
 }
 
 }  // namespace lightshow

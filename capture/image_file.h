@@ -20,7 +20,8 @@ void write_wav(const std::string& path, const Sound& sound, size_t first, size_t
 // always whole.
 void write_whole(const std::string& path, const std::function<void(const std::string& partial)>& write);
 
-// Each pixel becomes a 2x2 block: no smoothing.
-std::vector<uint8_t> double_pixels(const std::vector<uint8_t>& rgb, int width, int height);
+// Renames `partial` to `path` unless something has that name: throws std::runtime_error then,
+// leaving `path` as it is.
+void give_name(const std::string& partial, const std::string& path);
 
 }  // namespace lightshow

@@ -33,7 +33,11 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::error_code ignored;
         std::filesystem::remove_all((o.flashes.empty() ? o.output : o.flashes) + ".partial", ignored);
+        if (const int signal = StopSignals::received()) {
+            std::fprintf(stderr, "\nlightshow-capture: stopped by signal %d; nothing unfinished is left\n", signal);
+            return 128 + signal;
+        }
         std::fprintf(stderr, "\nlightshow-capture: %s\n", e.what());
-        return StopSignals::received() ? 128 + StopSignals::received() : 1;
+        return 1;
     }
 }

@@ -22,7 +22,7 @@ void render_frames(const CaptureOptions& o, long last, const std::function<bool(
         const bool taken = wanted(f);
         if (!taken && !o.gentle) continue;
         renderer.submit(runner.batch());
-        if (taken) take(f, renderer.read_rgb());
+        if (taken) take(f, renderer.read_rgb(o.width, o.height));
     }
     if (StopSignals::received()) throw std::runtime_error("interrupted");
 }

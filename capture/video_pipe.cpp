@@ -20,25 +20,55 @@ bool ffmpeg_installed() {
     return false;
 }
 
-VideoPipe::VideoPipe(const std::string& path, int width, int height, const std::string& audio_wav)
-    : ffmpeg_({"ffmpeg", "-loglevel", "error", "-nostdin", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
-               std::to_string(width) + "x" + std::to_string(height), "-r", "60", "-i", "-", "-i", as_file_argument(audio_wav),
-               "-map", "0:v", "-map", "1:a",
-               // Converted with BT.709's matrix to limited range and tagged so, as players take HD video.
-               "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-colorspace", "bt709",
-               "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv", "-c:v", "libx264", "-preset",
-               "superfast", "-crf", "18", "-c:a", "aac", "-b:a", "256k", "-f", "mp4", as_file_argument(path)},
-              ChildProcess::Pipe::to_its_input) {
+namespace {
+
+std::vector<std::string> encoding(VideoPipe::Kind kind, bool scaled) {
+    if (kind == VideoPipe::Kind::lossless)
+        return {"-c:v", "ffv1", "-level", "3", "-slices", "4", "-pix_fmt", "gbrp", "-color_primaries", "bt709",
+                "-color_trc", "iec61966-2-1", "-colorspace", "rgb", "-c:a", "flac", "-f", "matroska"};
+    // BT.709's matrix to limited range, tagged so, as players take HD video; a keyframe every 2 s and
+    // the index first, so that it plays while it downloads; x264 names the lowest level that the
+    // size and rate need. AAC as YouTube and Vimeo ask for it: 48 kHz, 320 kbit/s.
+    // Scaled up, the picture's hard one-pixel lines and edges cover several pixels of the frame,
+    // which CRF 18 blurs; CRF 10, tuned for flat areas and edges, keeps them for a master's bitrate.
+    std::vector<std::string> args = {
+        "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-colorspace", "bt709", "-color_primaries",
+        "bt709", "-color_trc", "bt709", "-color_range", "tv", "-c:v", "libx264", "-profile:v", "high", "-preset",
+        "superfast", "-crf", scaled ? "10" : "18", "-g", "120", "-c:a", "aac", "-b:a", "320k", "-ar", "48000",
+        "-movflags", "+faststart", "-f", "mp4"};
+    if (scaled) args.insert(args.end(), {"-tune", "animation"});
+    return args;
+}
+
+std::vector<std::string> command(const std::string& path, int width, int height, const std::string& audio_wav,
+                                 VideoPipe::Kind kind) {
+    std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-nostdin", "-y", "-f", "rawvideo", "-pix_fmt",
+                                     "rgb24", "-s", std::to_string(width) + "x" + std::to_string(height), "-r", "60",
+                                     "-i", "-", "-i", as_file_argument(audio_wav), "-map", "0:v", "-map", "1:a"};
+    for (std::string& a : encoding(kind, width != 1024 || height != 768)) args.push_back(std::move(a));
+    args.push_back(as_file_argument(path));
+    return args;
+}
+
+}  // namespace
+
+VideoPipe::VideoPipe(const std::string& path, int width, int height, const std::string& audio_wav, Kind kind)
+    : ffmpeg_(command(path, width, height, audio_wav, kind), ChildProcess::Pipe::to_its_input, ChildProcess::Errors::kept) {
     std::signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a write error, not a dead process
 }
 
 void VideoPipe::write(const std::vector<uint8_t>& rgb) {
-    if (std::fwrite(rgb.data(), 1, rgb.size(), ffmpeg_.stream()) != rgb.size())
-        throw std::runtime_error("ffmpeg stopped taking frames");
+    if (std::fwrite(rgb.data(), 1, rgb.size(), ffmpeg_.stream()) != rgb.size()) fail();
 }
 
 void VideoPipe::finish() {
-    if (!ffmpeg_.finish()) throw std::runtime_error("ffmpeg failed to write the video");
+    if (!ffmpeg_.finish()) fail();
+}
+
+void VideoPipe::fail() {
+    ffmpeg_.finish();
+    const std::string& why = ffmpeg_.last_error();
+    throw std::runtime_error("ffmpeg failed to write the video" + (why.empty() ? "" : ": " + why));
 }
 
 }  // namespace lightshow

@@ -166,6 +166,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &window_vao_);
     glDeleteTextures(1, &font_);
     set_gentle(false);
+    glDeleteFramebuffers(1, &output_fbo_);
+    glDeleteTextures(1, &output_);
     glDeleteProgram(window_);
     glDeleteProgram(glyph_);
     glDeleteProgram(solid_);
@@ -218,30 +220,34 @@ void GlRenderer::submit(const Batch& batch) {
 }
 
 void GlRenderer::set_gentle(bool on) {
-    if (!on) {
-        glDeleteFramebuffers(1, &shown_fbo_);
-        glDeleteTextures(1, &shown_);
-        shown_fbo_ = shown_ = 0;
-        return limiter_.reset();
-    }
+    if (!on) return limiter_.reset();
     if (!limiter_) {
         limiter_ = std::make_unique<FlashLimiter>(width, height);
-        // The picture as shown, for reading back: the window pass at the picture's own size.
-        glGenTextures(1, &shown_);
-        glActiveTexture(GL_TEXTURE0 + blocks_unit);  // not the font's or the picture's unit
-        glBindTexture(GL_TEXTURE_2D, shown_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &shown_fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, shown_fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shown_, 0);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            throw std::runtime_error("cannot render the gentle picture to read it back");
         // A software driver compiles the passes now, not during the show.
         limiter_->step(picture_);
-        draw_to_window(width, height, shown_fbo_);
+        draw_to_window(width, height, output_framebuffer(width, height));
         glFinish();
     }
     limiter_->restart();
+}
+
+unsigned GlRenderer::output_framebuffer(int out_width, int out_height) {
+    if (output_fbo_ && output_width_ == out_width && output_height_ == out_height) return output_fbo_;
+    glDeleteFramebuffers(1, &output_fbo_);
+    glDeleteTextures(1, &output_);
+    glGenTextures(1, &output_);
+    glActiveTexture(GL_TEXTURE0 + blocks_unit);  // not the font's or the picture's unit
+    glBindTexture(GL_TEXTURE_2D, output_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, out_width, out_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);  // never sampled while drawn into
+    glGenFramebuffers(1, &output_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, output_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, output_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("cannot render a picture of " + std::to_string(out_width) + "x" +
+                                 std::to_string(out_height) + " to read it back");
+    output_width_ = out_width, output_height_ = out_height;
+    return output_fbo_;
 }
 
 void GlRenderer::draw_to_window(int window_width, int window_height, unsigned framebuffer) {
@@ -273,18 +279,24 @@ void GlRenderer::clear_window(int window_width, int window_height, unsigned fram
 
 void GlRenderer::finish() { glFinish(); }
 
-std::vector<uint8_t> GlRenderer::read_rgb() {
-    if (limiter_) draw_to_window(width, height, shown_fbo_);
-    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 3);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, limiter_ ? shown_fbo_ : fbo_);
+std::vector<uint8_t> GlRenderer::read_rgb(int out_width, int out_height) {
+    // The target itself when nothing lies between it and the window; otherwise the window pass.
+    unsigned source = fbo_;
+    if (limiter_ || out_width != width || out_height != height) {
+        source = output_framebuffer(out_width, out_height);
+        draw_to_window(out_width, out_height, source);
+    }
+    std::vector<uint8_t> rows(static_cast<size_t>(out_width) * out_height * 3);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    // GL's rows run bottom-up.
-    std::vector<uint8_t> out(rows.size());
-    const size_t stride = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y) std::copy_n(rows.begin() + (height - 1 - y) * stride, stride, out.begin() + y * stride);
-    return out;
+    glReadPixels(0, 0, out_width, out_height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    check_gl("reading the picture back");
+    // GL's rows run bottom-up: turned over in place.
+    const size_t stride = static_cast<size_t>(out_width) * 3;
+    for (int y = 0; y < out_height / 2; ++y)
+        std::swap_ranges(rows.begin() + y * stride, rows.begin() + (y + 1) * stride, rows.begin() + (out_height - 1 - y) * stride);
+    return rows;
 }
 
 }  // namespace lightshow

@@ -37,19 +37,22 @@ public:
     void clear_window(int width, int height, unsigned framebuffer = 0);
     // Waits until the GL has done everything asked of it.
     void finish();
-    // Reads back the picture shown as 8-bit RGB, top row first; in the gentle mode draws it first,
-    // as the window pass shows it at the picture's own size.
-    std::vector<uint8_t> read_rgb();
+    // Reads back the picture shown as 8-bit RGB, top row first: as the window pass shows it in a
+    // window of `out_width` x `out_height` (bars, scaling and, gently, the limited flashes), or
+    // at the picture's own size exactly as drawn.
+    std::vector<uint8_t> read_rgb(int out_width = width, int out_height = height);
 
 private:
     void grow_indices(size_t quads);
     void warm_up();
+    unsigned output_framebuffer(int out_width, int out_height);  // made or remade for that size
 
     unsigned fbo_ = 0, picture_ = 0;
     unsigned solid_ = 0, glyph_ = 0, window_ = 0, vao_ = 0, window_vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
     size_t index_quads_ = 0;
     std::unique_ptr<FlashLimiter> limiter_;  // the gentle mode
-    unsigned shown_ = 0, shown_fbo_ = 0;      // its picture as shown, to read back
+    unsigned output_ = 0, output_fbo_ = 0;    // the picture as shown, to read back
+    int output_width_ = 0, output_height_ = 0;
 };
 
 }  // namespace lightshow

@@ -10,7 +10,9 @@ TEST(CaptureOptions, ParsesEveryOption) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.from, 1.5);
     EXPECT_EQ(o.to, 3);
-    EXPECT_EQ(o.scale, 2);
+    EXPECT_EQ(o.width, 2048);
+    EXPECT_EQ(o.height, 1536);
+    EXPECT_FALSE(o.archive);
     EXPECT_EQ(o.stills, (std::vector<double>{1, 2.25, 166}));
     EXPECT_EQ(o.output, "out");
     EXPECT_FALSE(o.gentle);
@@ -23,6 +25,27 @@ TEST(CaptureOptions, ParsesEveryOption) {
     EXPECT_EQ(check.output, "");
 }
 
+TEST(CaptureOptions, FrameSizesAndTheArchive) {
+    struct Case {
+        std::vector<std::string> args;
+        int width, height;
+        bool archive;
+    };
+    const Case cases[] = {
+        {{"--output", "show.mp4"}, 1024, 768, false},
+        {{"--scale", "4", "--output", "show.mp4"}, 4096, 3072, false},
+        {{"--size", "1920x1080", "--output", "show.mp4"}, 1920, 1080, false},
+        {{"--size", "3840x2160", "--archive", "--output", "show"}, 3840, 2160, true},
+        {{"--output", "show.mkv"}, 1024, 768, true},
+    };
+    for (const Case& c : cases) {
+        const CaptureOptions o = parse_capture_options(c.args);
+        EXPECT_EQ(o.width, c.width) << c.args[1];
+        EXPECT_EQ(o.height, c.height) << c.args[1];
+        EXPECT_EQ(o.archive, c.archive) << c.args[1];
+    }
+}
+
 TEST(CaptureOptions, RefusesWhatItCannotDo) {
     const std::vector<std::vector<std::string>> bad = {
         {},                                          // no output
@@ -30,7 +53,18 @@ TEST(CaptureOptions, RefusesWhatItCannotDo) {
         {"--seed", "-1", "--output", "x"},           // negative seed
         {"--from", "abc", "--output", "x"},          // not seconds
         {"--from", "3", "--to", "2", "--output", "x"},
-        {"--scale", "3", "--output", "x"},
+        {"--scale", "5", "--output", "x"},
+        {"--scale", "1.5", "--output", "x"},
+        {"--size", "1921x1080", "--output", "x"},    // 4:2:0 wants even sizes
+        {"--size", "1920", "--output", "x"},
+        {"--size", "1920x1080x2", "--output", "x"},
+        {"--size", "+1920x1080", "--output", "x"},
+        {"--size", "0x0", "--output", "x"},
+        {"--size", "16384x8192", "--output", "x"},
+        {"--scale", "2", "--size", "1920x1080", "--output", "x"},
+        {"--size", "1920x1080", "--flashes", "r.json"},  // the flashes are measured on the picture itself
+        {"--archive", "--flashes", "r.json"},
+        {"--archive", "--stills", "1", "--output", "x"},
         {"--stills", "1,,2", "--output", "x"},
         {"--speed", "2", "--output", "x"},
         {"--flashes", "r.json", "--output", "x"},    // one or the other

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # lightshow-capture: equal seeds give equal frames; stills show the right background at known
-# moments; the video's sound is the decoded track; failures leave nothing behind.
+# moments; the video's sound is the decoded track and its encoding what sites take; failures and
+# interruptions leave nothing behind.
 set -euo pipefail
 capture=$1 track=$2
+command -v ffmpeg >/dev/null || { echo "FAIL: ffmpeg is not installed" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0 passed=0
@@ -39,34 +41,43 @@ check "audio.wav is the decoded track from 1 s on" \
   cmp -s -n 88200 -i 44:176400 "$work/frames/audio.wav" "$work/track.raw"
 check "the WAV is 0.5 s long" test "$(stat -c %s "$work/frames/audio.wav")" = $((44 + 88200))
 
-if command -v ffmpeg >/dev/null; then
-  "$capture" --from 12 --to 13 --output "$work/v.mp4" 2>/dev/null
-  frames=$(ffprobe -v error -select_streams v -show_entries stream=nb_frames,r_frame_rate -of csv=p=0 "$work/v.mp4")
-  check "one second of H.264 at 60 fps ($frames)" test "$frames" = "60/1,60"
-  tags=$(ffprobe -v error -select_streams v -show_entries stream=color_range,color_space,color_transfer,color_primaries \
-    -of default=nw=1:nk=1 "$work/v.mp4" | tr '\n' ' ')
-  check "converted with BT.709's matrix to limited range, and tagged so ($tags)" test "$tags" = "tv bt709 bt709 bt709 "
-  ffmpeg -v error -i "$work/v.mp4" -f s16le -ac 2 -ar 44100 "$work/v.raw"
-  # AAC is lossy and cuts the highest band: below 8 kHz the difference from the track must be far
-  # below the track itself (a sound off by one AAC frame differs by about 3 dB).
-  sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/v.raw" "$work/v.wav"
-  dd if="$work/track.raw" of="$work/ref.raw" bs=176400 skip=12 count=1 status=none
-  sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/ref.raw" "$work/ref.wav"
-  level() { sox "$@" -n lowpass 8000 stats 2>&1 | awk '/RMS lev dB/ {print $4}'; }
-  ref=$(level "$work/ref.wav")
-  diff=$(level -m -v 1 "$work/ref.wav" -v -1 "$work/v.wav")
-  check "the video's sound is the track (track $ref dB, difference $diff dB)" \
-    awk -v r="$ref" -v d="$diff" 'BEGIN { exit !(d < r - 15) }'
-  # A name that neither a shell nor ffmpeg's options may read: it starts with '-' and holds a
-  # quote and a command.
-  name="-x \$(touch run) 'q'.mp4"
-  (cd "$work" && "$capture" --from 30 --to 30.5 --output "$name" 2>/dev/null)
-  check "an output named $name is an MP4" \
-    test "$(ffprobe -v error -show_entries format=format_name -of default=nw=1:nk=1 "file:$work/$name")" = mov,mp4,m4a,3gp,3g2,mj2
-  check "nothing in its name was run" test ! -e "$work/run"
-  if (cd "$work" && "$capture" --input "$name" --flashes named.json >/dev/null 2>&1); then status=0; else status=$?; fi
-  check "and it is read back by name (status $status)" test "$status" = 0
-fi
+"$capture" --from 12 --to 13 --output "$work/v.mp4" 2>/dev/null
+frames=$(ffprobe -v error -select_streams v -show_entries stream=nb_frames,r_frame_rate -of csv=p=0 "$work/v.mp4")
+check "one second of H.264 at 60 fps ($frames)" test "$frames" = "60/1,60"
+tags=$(ffprobe -v error -select_streams v -show_entries stream=color_range,color_space,color_transfer,color_primaries \
+  -of default=nw=1:nk=1 "$work/v.mp4" | tr '\n' ' ')
+check "converted with BT.709's matrix to limited range, and tagged so ($tags)" test "$tags" = "tv bt709 bt709 bt709 "
+# As video sites take it: H.264 High at the level its size and rate need, 4:2:0, AAC at 48 kHz and
+# 320 kbit/s, the index before the pictures (it plays while it downloads).
+settings=$(ffprobe -v error -show_entries stream=profile,level,pix_fmt,sample_rate,bit_rate -of compact=nk=1:p=0 "$work/v.mp4" |
+  tr '\n' ' ')
+check "High, level 3.2, yuv420p; AAC 48 kHz ($settings)" \
+  grep -qE '^High\|yuv420p\|32\|[0-9]+ LC\|48000\|3[0-9]{5} $' <<<"$settings"
+atoms=$(grep -aobE 'moov|mdat' "$work/v.mp4" | head -2 | cut -d: -f2 | tr '\n' ' ')
+check "the index before the pictures ($atoms)" test "$atoms" = "moov mdat "
+ffmpeg -v error -i "$work/v.mp4" -f s16le -ac 2 -ar 44100 "$work/v.raw"
+# AAC is lossy and cuts the highest band: below 8 kHz the difference from the track must be far
+# below the track itself (a sound off by one AAC frame differs by about 3 dB).
+sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/v.raw" "$work/v.wav"
+dd if="$work/track.raw" of="$work/ref.raw" bs=176400 skip=12 count=1 status=none
+sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/ref.raw" "$work/ref.wav"
+level() { sox "$@" -n lowpass 8000 stats 2>&1 | awk '/RMS lev dB/ {print $4}'; }
+ref=$(level "$work/ref.wav")
+diff=$(level -m -v 1 "$work/ref.wav" -v -1 "$work/v.wav")
+check "the video's sound is the track (track $ref dB, difference $diff dB)" \
+  awk -v r="$ref" -v d="$diff" 'BEGIN { exit !(d < r - 15) }'
+# A name that neither a shell nor ffmpeg's options may read: it starts with '-' and holds a
+# quote and a command.
+name="-x \$(touch run) 'q'.mp4"
+(cd "$work" && "$capture" --from 30 --to 32.5 --output "$name" 2>/dev/null)
+check "an output named $name is an MP4" \
+  test "$(ffprobe -v error -show_entries format=format_name -of default=nw=1:nk=1 "file:$work/$name")" = mov,mp4,m4a,3gp,3g2,mj2
+check "nothing in its name was run" test ! -e "$work/run"
+keys=$(ffprobe -v error -select_streams v -show_entries frame=key_frame -of csv=p=0 "file:$work/$name" | grep -n 1 | cut -d: -f1 |
+  awk 'NR > 1 && $1 - last > 120 { far = 1 } { last = $1; n++ } END { print (far ? "apart" : n) }')
+check "a keyframe at least every 2 s ($keys)" test "$keys" -ge 2 2>/dev/null
+if (cd "$work" && "$capture" --input "$name" --flashes named.json >/dev/null 2>&1); then status=0; else status=$?; fi
+check "and it is read back by name (status $status)" test "$status" = 0
 
 # The flash check: the opening's flicker as drawn is over the limit (status 3, a line for each
 # second, the report and its plot), the same seconds gently are not; a folder of those frames,
@@ -79,16 +90,14 @@ check "the plot" test "$(identify -format %wx%h "$work/drawn.png")" = 1024x400
 if "$capture" --gentle --from 10 --to 12 --flashes "$work/gentle.json" >/dev/null 2>&1; then status=0; else status=$?; fi
 check "gently it is not (status $status)" test "$status" = 0
 check "the gentle report's verdict" grep -q '"verdict": "pass"' "$work/gentle.json"
-if command -v ffmpeg >/dev/null; then
-  PATH=/nonexistent "$capture" --from 10 --to 12 --output "$work/flicker" 2>/dev/null
-  if "$capture" --input "$work/flicker" --flashes "$work/folder.json" >"$work/folder.txt" 2>/dev/null; then status=0; else status=$?; fi
-  check "a folder of frames, read through ffmpeg, is over the limit too (status $status)" test "$status" = 3
-  check "in the same seconds" test "$(grep -c 'over the limit of' "$work/folder.txt")" = "$(grep -c 'over the limit of' "$work/drawn.txt")"
-  echo "not a video" >"$work/bad.mp4"
-  if "$capture" --input "$work/bad.mp4" --flashes "$work/bad.json" 2>"$work/err"; then status=0; else status=$?; fi
-  check "what is not a video fails with status 1 and one line ($status: $(tr '\n' ' ' <"$work/err"))" \
-    test "$status" = 1 -a "$(grep -c . "$work/err")" = 1 -a ! -e "$work/bad.json"
-fi
+PATH=/nonexistent "$capture" --from 10 --to 12 --output "$work/flicker" 2>/dev/null
+if "$capture" --input "$work/flicker" --flashes "$work/folder.json" >"$work/folder.txt" 2>/dev/null; then status=0; else status=$?; fi
+check "a folder of frames, read through ffmpeg, is over the limit too (status $status)" test "$status" = 3
+check "in the same seconds" test "$(grep -c 'over the limit of' "$work/folder.txt")" = "$(grep -c 'over the limit of' "$work/drawn.txt")"
+echo "not a video" >"$work/bad.mp4"
+if "$capture" --input "$work/bad.mp4" --flashes "$work/bad.json" 2>"$work/err"; then status=0; else status=$?; fi
+check "what is not a video fails with status 1 and one line ($status: $(tr '\n' ' ' <"$work/err"))" \
+  test "$status" = 1 -a "$(grep -c . "$work/err")" = 1 -a ! -e "$work/bad.json"
 
 # Failures: a clear message, status 1, nothing under the final name, no leftovers.
 if "$capture" --from 1 --to 1.1 --output /proc/nowhere.mp4 2>"$work/err"; then status=0; else status=$?; fi
@@ -103,6 +112,47 @@ if timeout 60 "$capture" --output "$work/earlier.mp4" 2>/dev/null; then status=0
 check "an existing output is refused at once with status 1 ($status)" test "$status" = 1
 check "and left as it was" cmp -s "$work/earlier.mp4" "$work/earlier.copy"
 check "with nothing beside it" test ! -e "$work/earlier.mp4.partial"
+# Stopped while it writes, by SIGTERM or by Ctrl-C (SIGINT to ffmpeg too), by a full disk, or
+# finding its name taken when done: one line, a non-zero status, nothing unfinished left, nothing
+# overwritten.
+started() {  # waits until the capture in the background has begun to write $1.partial
+  until [ -s "$1.partial" ]; do
+    kill -0 "$2" 2>/dev/null || return 1
+    sleep 0.1
+  done
+}
+one_line() { test "$(tr '\r' '\n' <"$1" | grep -vc -e ' frames, ' -e '^$')" = 1 && grep -q "$2" "$1"; }
+# SIGTERM to the capture alone; SIGINT to its process group, as a terminal's Ctrl-C, ffmpeg too.
+for stop in "TERM $((128 + 15))" "INT $((128 + 2))"; do
+  read -r signal expected <<<"$stop"
+  out="$work/stopped-$signal.mp4"
+  setsid "$capture" --from 100 --to 140 --output "$out" 2>"$work/err" &
+  pid=$!
+  if started "$out" $pid; then
+    if [ $signal = TERM ]; then kill -TERM $pid; else kill -INT -- -$pid; fi
+  fi
+  if wait $pid; then status=0; else status=$?; fi
+  check "SIG$signal: status $expected ($status)" test $status = $expected
+  check "SIG$signal: one line" one_line "$work/err" "stopped by signal"
+  check "SIG$signal: nothing left" test -z "$(ls "$work" | grep stopped)"
+done
+mkdir "$work/disk"
+if unshare -rm bash -c 'mount -t tmpfs -o size=1M tmpfs "$1" && "$2" --from 140 --to 143 --output "$1/full.mp4" 2>"$3"
+    status=$?; ls -A "$1" >"$4"; exit $status' - "$work/disk" "$capture" "$work/err" "$work/left"; then status=0; else status=$?; fi
+check "a full disk: status 1 ($status)" test $status = 1
+check "a full disk: one line with ffmpeg's reason" one_line "$work/err" "No space left on device"
+check "a full disk: nothing left ($(cat "$work/left"))" test ! -s "$work/left"
+taken="$work/taken.mp4"
+"$capture" --from 20 --to 25 --output "$taken" 2>"$work/err" &
+pid=$!
+started "$taken" $pid && kill -STOP $pid
+echo "another program's file" >"$taken"
+kill -CONT $pid
+if wait $pid; then status=0; else status=$?; fi
+check "a name taken while it was written: status 1 ($status)" test $status = 1
+check "a name taken while it was written: one line" one_line "$work/err" "appeared while it was written"
+check "the file under it kept" grep -q "another program" "$taken"
+check "and nothing beside it" test -z "$(ls "$work" | grep 'taken.mp4.')"
 if "$capture" --stills 171 --output "$work/late" 2>/dev/null; then status=0; else status=$?; fi
 check "a still after the show's end is refused ($status)" test "$status" = 1
 if "$capture" --frobnicate 2 --output x 2>/dev/null; then status=0; else status=$?; fi
