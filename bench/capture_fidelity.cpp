@@ -1,8 +1,8 @@
 // How faithfully a video written by lightshow-capture keeps the show: at each of the README's
 // eight moments, the frame decoded as a player decodes it and read at the centre of every
 // picture pixel, against the still of that moment (PSNR, and the colour error where the picture
-// is flat); beside it the most that 4:2:0 allows (the frame at the video's size through 4:2:0 and
-// back). Then the sound against the decoded track.
+// is flat); beside it the most that 4:2:0 allows, and 4:4:4 (the frame at the video's size through
+// each and back). Then the sound against the decoded track.
 // Usage: capture_fidelity VIDEO [FROM [TO]]   (the capture's --from and --to in seconds: the
 // moments between them)
 #include "assets/embedded_track.h"
@@ -68,20 +68,23 @@ int main(int argc, char** argv) {
         std::vector<long> frames;
         for (double t : moments)
             if (frame_at(t) >= first && t < to) frames.push_back(frame_at(t));
-        const auto stills = pictures(frames, 1024, 768);
+        const auto stills = pictures(frames, GlRenderer::width, GlRenderer::height);
         const auto sized = pictures(frames, size.width, size.height);
         std::printf("%s, %dx%d: at the centre of each picture pixel against the still\n", video.c_str(), size.width,
                     size.height);
-        std::printf("moment   PSNR dB  flat: worst  mean   | through 4:2:0: PSNR dB  flat worst\n");
+        std::printf("moment   PSNR dB  flat: worst  mean | through 4:2:0: PSNR dB  flat worst | 4:4:4: PSNR dB  flat worst\n");
         double least = INFINITY;
         int flat_worst = 0;
         for (long f : frames) {
             const Fidelity got = compare_at_pixel_centres(
                 stills.at(f), decoded_frame(video, (f - first) / 60.0, size.width, size.height), size.width, size.height);
-            const Fidelity ceiling = compare_at_pixel_centres(
-                stills.at(f), through_420(sized.at(f), size.width, size.height), size.width, size.height);
-            std::printf("%6.1f s %8.2f %11d %6.2f   | %22.2f %11d\n", f / 60.0, got.psnr_db, got.flat_worst, got.flat_mean,
-                        ceiling.psnr_db, ceiling.flat_worst);
+            Fidelity through[2];
+            for (int k = 0; k < 2; ++k)
+                through[k] = compare_at_pixel_centres(stills.at(f),
+                                                      through_yuv(sized.at(f), size.width, size.height, k ? "yuv444p" : "yuv420p"),
+                                                      size.width, size.height);
+            std::printf("%6.1f s %8.2f %11d %6.2f | %22.2f %11d | %14.2f %11d\n", f / 60.0, got.psnr_db, got.flat_worst,
+                        got.flat_mean, through[0].psnr_db, through[0].flat_worst, through[1].psnr_db, through[1].flat_worst);
             least = std::min(least, got.psnr_db), flat_worst = std::max(flat_worst, got.flat_worst);
         }
         std::printf("least PSNR %.2f dB, worst flat-area error %d levels\n", least, flat_worst);

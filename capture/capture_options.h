@@ -1,6 +1,7 @@
 // The command line of lightshow-capture, and where its moments fall among the show's frames.
 #pragma once
 
+#include "draw/gl_renderer.h"
 #include "state/show_clock.h"
 
 #include <cmath>
@@ -11,6 +12,9 @@
 
 namespace lightshow {
 
+// Whether frames of `width` x `height` hold the picture scaled, not as it is drawn.
+inline bool rescaled(int width, int height) { return width != GlRenderer::width || height != GlRenderer::height; }
+
 // When the show's last frame leaves the screen, in seconds from the start of the music.
 inline constexpr double show_end_s = due_ms(last_frame + 1) / 1000;
 
@@ -18,7 +22,8 @@ struct CaptureOptions {
     uint64_t seed = 20261215;
     double from = 0;  // seconds from the start of the music
     double to = show_end_s;
-    int width = 1024, height = 768;  // of each frame written: the picture, or a frame it is scaled into
+    // Of each frame written: the picture as drawn, or a frame that it is scaled into.
+    int width = GlRenderer::width, height = GlRenderer::height;
     bool archive = false;            // lossless video and sound (also for an output named .mkv)
     std::vector<double> stills;  // seconds; when given, only these frames are written
     std::string output;

@@ -1,6 +1,7 @@
 #include "capture/fidelity.h"
 
 #include "capture/child_process.h"
+#include "draw/gl_renderer.h"
 #include "draw/letterbox.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace lightshow {
 
 namespace {
 
-constexpr int W = 1024, H = 768;
+constexpr int W = GlRenderer::width, H = GlRenderer::height;
 
 // One colour in the 5x5 pixels around (x, y).
 bool flat_at(const std::vector<uint8_t>& picture, int x, int y) {
@@ -75,7 +76,7 @@ std::vector<uint8_t> decoded_frame(const std::string& video, double seconds, int
                              static_cast<size_t>(width) * height * 3, "no frame at " + std::string(at) + " s in " + video);
 }
 
-std::vector<uint8_t> through_420(const std::vector<uint8_t>& frame, int width, int height) {
+std::vector<uint8_t> through_yuv(const std::vector<uint8_t>& frame, int width, int height, const std::string& yuv_format) {
     std::string raw = (std::filesystem::temp_directory_path() / "frame-XXXXXX").string();
     const int fd = mkstemp(raw.data());
     if (fd < 0) throw std::runtime_error("cannot make a temporary file");
@@ -86,9 +87,9 @@ std::vector<uint8_t> through_420(const std::vector<uint8_t>& frame, int width, i
         if (!written) throw std::runtime_error("cannot write " + raw);
         auto out = read_exactly(
             {"ffmpeg", "-loglevel", "error", "-nostdin", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-i", raw, "-vf",
-             "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p,scale=in_color_matrix=bt709:in_range=tv",
+             "scale=out_color_matrix=bt709:out_range=tv,format=" + yuv_format + ",scale=in_color_matrix=bt709:in_range=tv",
              "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
-            frame.size(), "cannot convert a frame to 4:2:0");
+            frame.size(), "cannot convert a frame to " + yuv_format);
         std::filesystem::remove(raw);
         return out;
     } catch (...) {

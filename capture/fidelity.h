@@ -15,7 +15,7 @@ struct Fidelity {
     long flat_pixels;
 };
 
-// `frame` is `width` x `height` RGB holding the 1024x768 `picture` where the window pass places it.
+// `frame` is `width` x `height` RGB holding the `picture` (as drawn) where the window pass places it.
 Fidelity compare_at_pixel_centres(const std::vector<uint8_t>& picture, const std::vector<uint8_t>& frame, int width,
                                   int height);
 
@@ -23,9 +23,9 @@ Fidelity compare_at_pixel_centres(const std::vector<uint8_t>& picture, const std
 // say (matrix and range); throws std::runtime_error when there is none.
 std::vector<uint8_t> decoded_frame(const std::string& video, double seconds, int width, int height);
 
-// `frame` converted to 4:2:0 as the MP4 is and back, as a player would: the most that a lossless
-// 4:2:0 encode of it keeps.
-std::vector<uint8_t> through_420(const std::vector<uint8_t>& frame, int width, int height);
+// `frame` converted as the MP4 is (BT.709, limited range) to `yuv_format` and back, as a player
+// would: the most that a lossless encode in that format keeps ("yuv420p" as the MP4, "yuv444p").
+std::vector<uint8_t> through_yuv(const std::vector<uint8_t>& frame, int width, int height, const std::string& yuv_format);
 
 // The video's sound decoded as 16-bit stereo at `rate`.
 std::vector<int16_t> decoded_sound(const std::string& video, long rate);

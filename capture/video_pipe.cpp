@@ -1,5 +1,7 @@
 #include "capture/video_pipe.h"
 
+#include "capture/capture_options.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -28,15 +30,16 @@ std::vector<std::string> encoding(VideoPipe::Kind kind, bool scaled) {
                 "-color_trc", "iec61966-2-1", "-colorspace", "rgb", "-c:a", "flac", "-f", "matroska"};
     // BT.709's matrix to limited range, tagged so, as players take HD video; a keyframe every 2 s and
     // the index first, so that it plays while it downloads; x264 names the lowest level that the
-    // size and rate need. AAC as YouTube and Vimeo ask for it: 48 kHz, 320 kbit/s.
+    // size and rate need. AAC at the 48 kHz that YouTube asks for and Vimeo's 320 kbit/s.
     // Scaled up, the picture's hard one-pixel lines and edges cover several pixels of the frame,
     // which CRF 18 blurs; CRF 10, tuned for flat areas and edges, keeps them for a master's bitrate.
+    // BT.709 carries much of a saturated line in its colour planes, so those are kept finer too.
     std::vector<std::string> args = {
         "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-colorspace", "bt709", "-color_primaries",
         "bt709", "-color_trc", "bt709", "-color_range", "tv", "-c:v", "libx264", "-profile:v", "high", "-preset",
         "superfast", "-crf", scaled ? "10" : "18", "-g", "120", "-c:a", "aac", "-b:a", "320k", "-ar", "48000",
         "-movflags", "+faststart", "-f", "mp4"};
-    if (scaled) args.insert(args.end(), {"-tune", "animation"});
+    if (scaled) args.insert(args.end(), {"-tune", "animation", "-x264-params", "chroma-qp-offset=-4"});
     return args;
 }
 
@@ -45,7 +48,7 @@ std::vector<std::string> command(const std::string& path, int width, int height,
     std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-nostdin", "-y", "-f", "rawvideo", "-pix_fmt",
                                      "rgb24", "-s", std::to_string(width) + "x" + std::to_string(height), "-r", "60",
                                      "-i", "-", "-i", as_file_argument(audio_wav), "-map", "0:v", "-map", "1:a"};
-    for (std::string& a : encoding(kind, width != 1024 || height != 768)) args.push_back(std::move(a));
+    for (std::string& a : encoding(kind, rescaled(width, height))) args.push_back(std::move(a));
     args.push_back(as_file_argument(path));
     return args;
 }
