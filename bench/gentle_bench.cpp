@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < flashes::readings.size(); ++i) {
         std::string gently;  // which seconds
         for (const auto* s : shown_flashes.report().failing(i)) gently.append(gently.empty() ? ": " : ", ").append(std::to_string(s->second));
-        std::printf("  %-12s %3zu as drawn, %3zu gently%s\n", flashes::name_of(flashes::readings[i]).c_str(),
-                    drawn_flashes.report().failing(i).size(), shown_flashes.report().failing(i).size(), gently.c_str());
+        std::printf("  %-22s %3zu as drawn, %3zu gently%s%s\n", flashes::name_of(flashes::readings[i]).c_str(),
+                    drawn_flashes.report().failing(i).size(), shown_flashes.report().failing(i).size(), gently.c_str(),
+                    flashes::readings[i].deciding() ? "" : " (reported)");
     }
 }

@@ -69,9 +69,13 @@ bool check_flashes(const CaptureOptions& o) {
     write_whole(plot, [&](const std::string& partial) { write_png(partial, flash_plot(r, title), plot_width, plot_height); });
 
     for (const flashes::Second* s : failing) {
-        std::string by;  // the readings that find it over
+        std::string by, beside;  // the deciding readings that find it over, and the others
         for (size_t i = 0; i < flashes::readings.size(); ++i)
-            if (s->by_reading[i].fails()) by += (by.empty() ? "" : ", ") + flashes::name_of(flashes::readings[i]);
+            if (s->by_reading[i].fails()) {
+                std::string& list = flashes::readings[i].deciding() ? by : beside;
+                list += (list.empty() ? "" : ", ") + flashes::name_of(flashes::readings[i]);
+            }
+        if (!beside.empty()) by += "; reported: " + beside;
         std::printf("%4d s: %4.1f flashes, %4.1f red, over %3.0f %% of the screen (%s): over the limit of 3\n", s->second,
                     s->flashes, s->red_flashes, 100 * std::max(s->area, s->red_area), by.c_str());
     }

@@ -38,32 +38,37 @@ std::vector<uint8_t> flash_plot(const flashes::Report& report, const std::string
         const std::string label = std::to_string(f);
         b.text(label, left - 8 - 8 * double(label.size()), y_of(f) - 8);
     }
-    // A bar a second, the worst of the readings; on it a mark for each scale's own worst, by its
-    // colour (the legend's).
+    // A bar a second, the worst of the deciding readings; on it a mark for each deciding scale's own
+    // worst, counted together or place by place, by its colour (the legend's).
     struct Scale {
-        const char* name;
+        int block;
+        bool local;
         uint8_t r, g, b;
     };
-    constexpr Scale scales[] = {{"pixels", 0, 90, 200}, {"4x4", 0, 150, 60}, {"16x16", 230, 140, 0}, {"64x64", 150, 0, 170}};
+    constexpr Scale scales[] = {{4, false, 0, 150, 60}, {16, false, 230, 140, 0}, {64, false, 150, 0, 170},
+                                {16, true, 0, 90, 200}, {64, true, 200, 0, 120}};
     for (size_t i = 0; i < report.seconds.size(); ++i) {
         const flashes::Second& s = report.seconds[i];
         const double value = std::max(s.flashes, s.red_flashes);
         s.fails() ? b.set_colour(200, 0, 0) : b.set_colour(40, 40, 40);
         if (value > 0) b.fill_rect(x_of(s.second), y_of(value), std::max(1.0, step - 1), bottom - y_of(value));
-        for (size_t k = 0; k < std::size(scales); ++k) {
+        for (const Scale& scale : scales) {
             double worst = 0;  // the scale's turning points and its runs
-            for (size_t r = 2 * k; r < 2 * k + 2; ++r) worst = std::max({worst, s.by_reading[r].flashes, s.by_reading[r].red_flashes});
+            for (size_t r = 0; r < flashes::readings.size(); ++r)
+                if (flashes::readings[r].block == scale.block && flashes::readings[r].local == scale.local)
+                    worst = std::max({worst, s.by_reading[r].flashes, s.by_reading[r].red_flashes});
             if (worst <= 0) continue;
-            b.set_colour(scales[k].r, scales[k].g, scales[k].b);
+            b.set_colour(scale.r, scale.g, scale.b);
             b.fill_rect(x_of(s.second), y_of(worst) - 1, std::max(1.0, step - 1), 2);
         }
     }
-    double legend = right - 8 * 36;
+    double legend = right - 8 * 52;
     for (const Scale& scale : scales) {
+        const std::string name = flashes::name_of({scale.block, scale.local, false});
         b.set_colour(scale.r, scale.g, scale.b);
         b.fill_rect(legend, 44, 12, 4);
-        b.text(scale.name, legend + 16, 38);
-        legend += 16 + 8 * (std::string(scale.name).size() + 2);
+        b.text(name, legend + 16, 38);
+        legend += 16 + 8 * double(name.size() + 2);
     }
     b.set_colour(0, 0, 0);
     b.line(left, bottom, right, bottom);

@@ -1,6 +1,7 @@
 #include "flashes/analyzer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -10,7 +11,7 @@ namespace lightshow::flashes {
 
 std::string name_of(const Reading& r) {
     const std::string scale = r.block == 1 ? "pixels" : std::to_string(r.block) + "x" + std::to_string(r.block);
-    return r.runs ? scale + " runs" : scale;
+    return scale + (r.local ? " local" : "") + (r.runs ? " runs" : "");
 }
 
 void Measure::take_worst(const Measure& m) {
@@ -87,7 +88,10 @@ std::string Report::json(const std::string& source) const {
         for (size_t i = 0; i < list.size(); ++i) out += (i ? ", " : "") + std::to_string(list[i]->second);
         return out + "]";
     };
-    std::string out = "{\n  \"source\": " + quoted(source) + ",\n" + head + "  \"failing_seconds\": " + seconds_list(fail);
+    std::string out = "{\n  \"source\": " + quoted(source) + ",\n" + head + "  \"deciding_readings\": [";
+    for (size_t r = 0, n = 0; r < readings.size(); ++r)
+        if (readings[r].deciding()) out += (n++ ? ", " : "") + quoted(name_of(readings[r]));
+    out += "],\n  \"failing_seconds\": " + seconds_list(fail);
     out += ",\n  \"failing_seconds_by_reading\": {";
     for (size_t r = 0; r < readings.size(); ++r) out += (r ? ", " : "") + quoted(name_of(readings[r])) + ": " + seconds_list(failing(r));
     out += "},\n  \"worst\": [\n";
@@ -99,18 +103,6 @@ std::string Report::json(const std::string& source) const {
 }
 
 namespace {
-
-// Runs `work(first, last, part)` over `count` items (rows or elements) in parts, shared out among
-// the cores where they hold enough pixels or blocks, `elements`, to be worth a thread.
-constexpr size_t max_parts = 8;
-template <class Work>
-void in_parts(size_t count, size_t elements, const Work& work) {
-    const size_t parts = elements < (size_t{1} << 16) ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, max_parts);
-    std::vector<std::thread> helpers;
-    for (size_t i = 1; i < parts; ++i) helpers.emplace_back([&, i] { work(count * i / parts, count * (i + 1) / parts, i); });
-    work(0, count / parts, 0);
-    for (auto& t : helpers) t.join();
-}
 
 constexpr uint64_t window = (uint64_t{1} << frames_per_second) - 1;
 
@@ -141,14 +133,15 @@ struct Series {
 };
 
 // One frame's transitions, and the elements by how many counted transitions they made in the last
-// second: as they stand if this frame proves not to be a flashing area, and as they stand if it is.
+// second: as they stand if this frame proves not to be a flashing area, and as they stand if it is;
+// and by how many of their own they made, flashing area or not.
 struct Tally {
     uint32_t turned = 0, still = 0;  // still: none in the last second, either way
-    uint32_t if_not[frames_per_second + 1] = {}, if_so[frames_per_second + 1] = {};
+    uint32_t if_not[frames_per_second + 1] = {}, if_so[frames_per_second + 1] = {}, own[frames_per_second + 1] = {};
 
     void add(const Tally& t) {
         turned += t.turned, still += t.still;
-        for (int k = 0; k <= frames_per_second; ++k) if_not[k] += t.if_not[k], if_so[k] += t.if_so[k];
+        for (int k = 0; k <= frames_per_second; ++k) if_not[k] += t.if_not[k], if_so[k] += t.if_so[k], own[k] += t.own[k];
     }
 };
 
@@ -173,6 +166,7 @@ void follow(Series<Rule>& series, const float* values, float threshold, float da
         }
         const int c = counted[e] + int(before & last_flashing) - int((before >> (frames_per_second - 1)) & leaving_flashing);
         turns[e] = ((before << 1) | turned) & window;
+        ++t.own[std::popcount(turns[e])];
         counted[e] = uint8_t(c);
         t.turned += turned;
         ++t.if_not[c];
@@ -181,31 +175,38 @@ void follow(Series<Rule>& series, const float* values, float threshold, float da
     tally = t;
 }
 
-// This frame's measure of `series`, from its parts' tallies, and the frame recorded as a flashing
-// area or not.
+// This frame's measures of `series`, together and local, from its parts' tallies; the frame is
+// recorded as a flashing area or not.
 template <class Rule>
-std::pair<int, double> settle(Series<Rule>& series, const std::vector<Tally>& parts) {
+std::array<std::pair<int, double>, 2> conclude(Series<Rule>& series, const std::vector<Tally>& parts) {
     Tally all;
     for (const Tally& t : parts) all.add(t);
     const double elements = double(series.rules.size());
     const bool flashing = all.turned >= min_area * elements;
     series.flashing_frames = ((series.flashing_frames << 1) | flashing) & window;
-    auto& tally = flashing ? all.if_so : all.if_not;
-    tally[0] += all.still;
-    return over_area(tally, elements);
+    auto& together = flashing ? all.if_so : all.if_not;
+    together[0] += all.still;
+    all.own[0] += all.still;
+    return {over_area(together, elements), over_area(all.own, elements)};
 }
 
 }  // namespace
 
-// Each plane gives two readings, by turning points and by runs: pixels first, then each block size,
-// each a multiple of the one before (its sums are made from the smaller blocks').
+// Each plane gives four readings: pixels first, then each block size, each a multiple of the one
+// before (its sums are made from the smaller blocks').
+constexpr size_t per_plane = 4;
+constexpr size_t planes = readings.size() / per_plane;
 static_assert([] {
     for (size_t i = 0; i < readings.size(); ++i) {
-        if (readings[i].runs != (i % 2 == 1) || readings[i].block != readings[i - i % 2].block) return false;
-        if (i >= 2 && readings[i].block % readings[i - 2].block != 0) return false;
+        const Reading& r = readings[i];
+        if (r.block != block_sizes[i / per_plane] || r.local != ((i / 2) % 2 == 1) || r.runs != (i % 2 == 1)) return false;
+        if (i / per_plane > 0 && r.block % block_sizes[i / per_plane - 1] != 0) return false;
     }
-    return readings[0].block == 1;
+    return block_sizes[0] == 1;
 }());
+
+// A part of a frame's elements to follow on one thread: enough to be worth it.
+constexpr size_t elements_per_part = size_t{1} << 15;
 
 // The pixels, or the blocks of one size: each element's light and red value followed by turning
 // points and by runs, in one pass over them.
@@ -214,11 +215,13 @@ public:
     explicit Plane(size_t elements)
         : size_(elements), swing_light_(elements), swing_red_(elements), run_light_(elements), run_red_(elements) {}
 
-    // This frame's values of every element: the frame's measure by turning points, then by runs.
-    std::array<Measure, 2> add(const float* light, const float* red, bool opening) {
+    // This frame's values of every element: the frame's measures in the order of the plane's readings.
+    std::array<Measure, per_plane> add(const float* light, const float* red, bool opening, WorkPool& pool) {
         constexpr float any_level = std::numeric_limits<float>::infinity();
-        std::vector<std::array<Tally, 4>> parts(max_parts);
-        in_parts(size_, size_, [&](size_t first, size_t last, size_t part) {
+        const size_t count = std::clamp<size_t>(size_ / elements_per_part, 1, 4 * pool.threads());
+        std::vector<std::array<Tally, 4>> parts(count);
+        pool.run(count, [&](size_t part) {
+            const size_t first = size_ * part / count, last = size_ * (part + 1) / count;
             auto& t = parts[part];
             follow(swing_light_, light, min_change, darker_below, opening, first, last, t[0]);
             follow(swing_red_, red, min_red_change, any_level, opening, first, last, t[1]);
@@ -226,14 +229,20 @@ public:
             follow(run_red_, red, min_red_change, any_level, opening, first, last, t[3]);
         });
         std::vector<Tally> of(parts.size());
+        // Together and local, of the light and the red series followed by one rule.
         const auto measure = [&](auto& light_series, auto& red_series, int i) {
             for (size_t p = 0; p < parts.size(); ++p) of[p] = parts[p][i];
-            const auto [transitions, area] = settle(light_series, of);
+            const auto light_measures = conclude(light_series, of);
             for (size_t p = 0; p < parts.size(); ++p) of[p] = parts[p][i + 1];
-            const auto [red_transitions, red_area] = settle(red_series, of);
-            return Measure{transitions / 2.0, red_transitions / 2.0, area, red_area};
+            const auto red_measures = conclude(red_series, of);
+            std::array<Measure, 2> both;
+            for (int k = 0; k < 2; ++k)
+                both[k] = Measure{light_measures[k].first / 2.0, red_measures[k].first / 2.0, light_measures[k].second,
+                                  red_measures[k].second};
+            return both;
         };
-        return {measure(swing_light_, swing_red_, 0), measure(run_light_, run_red_, 2)};
+        const auto swing = measure(swing_light_, swing_red_, 0), run = measure(run_light_, run_red_, 2);
+        return {swing[0], run[0], swing[1], run[1]};
     }
 
 private:
@@ -242,15 +251,16 @@ private:
     Series<Run> run_light_, run_red_;
 };
 
-Analyzer::Analyzer(int width, int height, long first_frame) {
+Analyzer::Analyzer(int width, int height, long first_frame)
+    : pool_(size_t(width) * height < 2 * elements_per_part ? 1 : std::max(1u, std::thread::hardware_concurrency())) {
     report_.width = width;
     report_.height = height;
     report_.first_frame = first_frame;
     light_.resize(size_t(width) * height);
     red_.resize(light_.size());
     planes_.push_back(std::make_unique<Plane>(light_.size()));
-    for (size_t i = 2; i < readings.size(); i += 2) {
-        const int block = readings[i].block;
+    for (size_t p = 1; p < planes; ++p) {
+        const int block = block_sizes[p];
         Blocks b{block, (width + block - 1) / block, (height + block - 1) / block, {}, {}, {}, {}};
         b.sum.resize(size_t(b.across) * b.down * 3);
         b.count.resize(size_t(b.across) * b.down);
@@ -271,7 +281,9 @@ void Analyzer::read_pixels(const uint8_t* rgb) {
     const ColourTables& colour = ColourTables::get();
     Blocks& smallest = blocks_.front();
     const int side = smallest.block;
-    in_parts(size_t(smallest.down), light_.size(), [&](size_t first, size_t last, size_t) {
+    const size_t rows = size_t(smallest.down), count = std::clamp<size_t>(light_.size() / elements_per_part, 1, rows);
+    pool_.run(count, [&](size_t part) {
+        const size_t first = rows * part / count, last = rows * (part + 1) / count;
         const auto row_of_sums = [&](size_t row) { return smallest.sum.begin() + ptrdiff_t(row * smallest.across * 3); };
         std::fill(row_of_sums(first), row_of_sums(last), 0.f);
         for (int y = int(first) * side; y < std::min(h, int(last) * side); ++y) {
@@ -323,12 +335,13 @@ void Analyzer::add(const uint8_t* rgb) {
     }
     Second& s = report_.seconds.back();
     for (size_t p = 0; p < planes_.size(); ++p) {
-        const auto measures = p == 0 ? planes_[p]->add(light_.data(), red_.data(), opening)
-                                     : planes_[p]->add(blocks_[p - 1].light.data(), blocks_[p - 1].red.data(), opening);
-        for (size_t k = 0; k < 2; ++k) {
+        const auto measures = p == 0 ? planes_[p]->add(light_.data(), red_.data(), opening, pool_)
+                                     : planes_[p]->add(blocks_[p - 1].light.data(), blocks_[p - 1].red.data(), opening, pool_);
+        for (size_t k = 0; k < per_plane; ++k) {
             const Measure& m = measures[k];
+            s.by_reading[per_plane * p + k].take_worst(m);
+            if (!readings[per_plane * p + k].deciding()) continue;
             if (m.flashes > s.flashes || (m.flashes == s.flashes && m.area > s.area)) s.worst_at_s = double(frame + 1) / frames_per_second;
-            s.by_reading[2 * p + k].take_worst(m);
             s.take_worst(m);
         }
     }

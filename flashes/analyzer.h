@@ -1,18 +1,29 @@
 // Measures a picture's flashes frame by frame, 60 frames a second, against the limits of
-// flash_rules.h, in several readings at once; a second fails when any of them finds it over.
+// flash_rules.h, in several readings at once; a second fails when any deciding reading finds it
+// over.
 // A reading follows the light of every single pixel, or the mean light of every square block of
 // them (4, 16 and 64 pixels wide: the eye's periphery, where photosensitive responses start, sees
 // an area's mean, not its pixels), and finds each one's transitions by its turning points
-// (flash_rules.h's Swing) or, more strictly, as runs of change in one direction (Run).
-// A transition counts where it is part of a flashing area: when the pixels or blocks that make a
-// transition in the same frame, either way, cover at least a quarter of the screen together. So
-// a whole screen that changes at once counts, and so does a moving high-contrast pattern that
-// turns a quarter of the screen at a time; thin lines crossing the picture here and there do not.
-// A second's count is the number of such flashes that at least a quarter of the screen makes
-// within one second: the most in any window of 60 frames whose middle lies in it.
+// (flash_rules.h's Swing) or, more strictly, as runs of change in one direction (Run). It counts
+// them in one of two ways:
+// - together: a transition counts where it is part of a flashing area, when the pixels or blocks
+//   that make one in the same frame, either way, cover at least a quarter of the screen. A whole
+//   screen that changes at once counts, and so does a moving high-contrast pattern that turns a
+//   quarter of the screen at a time; thin lines crossing the picture here and there do not.
+// - place by place ("local"): every pixel or block counts all its own transitions, so that an
+//   area whose parts flicker out of step (a grid sweeping over it, a dissolve) counts as it
+//   flashes, though no single frame turns a quarter of the screen. These decide at blocks of 16
+//   pixels and more, half a degree of the eye at a usual distance, as the periphery sees them.
+// Single pixels are reported, not deciding: a fine balanced pattern whose elements are under 0.1
+// degree (about 3 pixels here: white noise, a fine checkerboard) is exempt from the limit, and
+// over a 4x4 block, just above that size, its mean light hardly moves.
+// A second's count is the number of flashes (two transitions each) that at least a quarter of the
+// screen makes within one second: the most in any window of 60 frames whose middle lies in it.
 #pragma once
 
 #include "flashes/flash_rules.h"
+
+#include "flashes/work_pool.h"
 
 #include <array>
 #include <cstdint>
@@ -23,12 +34,22 @@
 namespace lightshow::flashes {
 
 struct Reading {
-    int block;  // the width of the square blocks read; 1: single pixels
-    bool runs;  // transitions counted as runs of change in one direction
+    int block;   // the width of the square blocks read; 1: single pixels
+    bool local;  // each place counts all its own transitions, not only those of a flashing area
+    bool runs;   // transitions found as runs of change in one direction
+    // Whether its verdict counts; the others are reported beside.
+    constexpr bool deciding() const { return block >= (local ? finest_local : finest); }
+    static constexpr int finest = 4;         // over 0.1 degree: finer patterns are exempt
+    static constexpr int finest_local = 16;  // half a degree
 };
-inline constexpr std::array<Reading, 8> readings{
-    {{1, false}, {1, true}, {4, false}, {4, true}, {16, false}, {16, true}, {64, false}, {64, true}}};
-// "pixels", "4x4", "16x16" or "64x64", each followed by " runs" for the stricter count.
+// Each block size gives four: together, then local, each by turning points and by runs.
+inline constexpr int block_sizes[] = {1, 4, 16, 64};
+inline constexpr std::array<Reading, 16> readings = [] {
+    std::array<Reading, 16> all{};
+    for (size_t i = 0; i < all.size(); ++i) all[i] = {block_sizes[i / 4], (i / 2) % 2 == 1, i % 2 == 1};
+    return all;
+}();
+// "pixels", "4x4", "16x16" or "64x64", followed by " local" and " runs" where they apply.
 std::string name_of(const Reading& r);
 
 struct Measure {
@@ -40,7 +61,7 @@ struct Measure {
     void take_worst(const Measure& m);
 };
 
-struct Second : Measure {  // the worst of every reading
+struct Second : Measure {  // the worst of the deciding readings
     int second = 0;         // [second, second + 1) s from the first frame
     double worst_at_s = 0;  // when its worst window ended
     std::array<Measure, readings.size()> by_reading{};
@@ -51,8 +72,8 @@ struct Report {
     long first_frame = 0, frames = 0;
     std::vector<Second> seconds;
 
-    std::vector<const Second*> failing() const;
-    std::vector<const Second*> failing(size_t reading) const;
+    std::vector<const Second*> failing() const;                // by the deciding readings
+    std::vector<const Second*> failing(size_t reading) const;  // by one reading, deciding or not
     std::vector<const Second*> worst(size_t n) const;  // by flashes, then area
     std::string json(const std::string& source) const;
 };
@@ -80,6 +101,7 @@ private:
     void read_blocks();
 
     Report report_;
+    WorkPool pool_;
     std::vector<float> light_, red_;  // of each pixel, this frame
     std::vector<Blocks> blocks_;      // 4x4, 16x16, 64x64
     std::vector<std::unique_ptr<Plane>> planes_;  // pixels, then each block size

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,12 +56,13 @@ std::function<bool(int, int)> corner(int across, int down) {
     return [=](int x, int y) { return x < 64 * across && y < 64 * down; };
 }
 
-// A fixed scatter: each pixel's own random bit for each frame.
-bool coin(int f, int x, int y) {
+// A fixed scatter: each pixel's own random number, and bit, for each frame.
+uint32_t scatter(int f, int x, int y) {
     uint32_t h = uint32_t(f) * 73856093u ^ uint32_t(x) * 19349663u ^ uint32_t(y) * 83492791u;
     h ^= h >> 15, h *= 2246822519u, h ^= h >> 13;
-    return h & 1;
+    return h;
 }
+bool coin(int f, int x, int y) { return scatter(f, x, y) & 1; }
 
 // The grey whose relative luminance is nearest `l`.
 Rgb grey_of(double l) {
@@ -81,6 +83,24 @@ std::vector<Rgb> wavering_rise() {
         levels.push_back(stage >= 6 ? black : grey_of(0.12 * (stage + 1) - (f % 8 >= 6 ? 0.02 : 0)));
     }
     return levels;
+}
+
+// Dark squares of 24 pixels on a lattice of 30, moving 2 pixels a frame: every place within their
+// rows is dark for 12 of every 15 frames, and turns 8 times a second; in a frame, their leading
+// and trailing edges turn 2 x 2 x 24 pixels of each 30 x 30, 11 % of the picture.
+Rgb sweeping_grid(int f, int x, int y) { return (x + 2 * f) % 30 < 24 && y % 30 < 24 ? black : white; }
+
+// Squares of 8 pixels, each turning between white and black at random, with a chance of 0.15 each
+// frame: 9 times a second on average, a seventh of the picture in any frame. Frames come in order.
+std::function<Rgb(int, int, int)> dissolve() {
+    auto dark = std::make_shared<std::vector<bool>>(size_t(W / 8) * (H / 8));
+    auto frame = std::make_shared<int>(0);
+    return [=](int f, int x, int y) {
+        for (; *frame < f; ++*frame)
+            for (int s = 0; s < int(dark->size()); ++s)
+                if (scatter(*frame, s, 7) % 100 < 15) (*dark)[size_t(s)] = !(*dark)[size_t(s)];
+        return (*dark)[size_t(y / 8) * (W / 8) + x / 8] ? black : white;
+    };
 }
 
 }  // namespace
@@ -142,28 +162,58 @@ TEST(FlashAnalyzer, ClipsAndTheirVerdicts) {
 }
 
 TEST(FlashAnalyzer, EachReadingSeesWhatItShould) {
-    const std::vector<std::string> none, runs{"pixels runs", "4x4 runs", "16x16 runs", "64x64 runs"},
-        blocks{"4x4", "4x4 runs", "16x16", "16x16 runs", "64x64", "64x64 runs"},
-        all{"pixels", "pixels runs", "4x4", "4x4 runs", "16x16", "16x16 runs", "64x64", "64x64 runs"};
+    // The readings by name, from a list of scales and the ways of counting at each.
+    const auto named = [](std::initializer_list<const char*> scales, std::initializer_list<const char*> ways) {
+        std::vector<std::string> names;
+        for (const char* scale : scales)
+            for (const char* way : ways) names.push_back(std::string(scale) + way);
+        return names;
+    };
+    const auto all_ways = {"", " runs", " local", " local runs"};
+    const std::vector<std::string> none, all = named({"pixels", "4x4", "16x16", "64x64"}, all_ways),
+                                         runs = named({"pixels", "4x4", "16x16", "64x64"}, {" runs", " local runs"}),
+                                         blocks = named({"4x4", "16x16", "64x64"}, all_ways),
+                                         places = named({"pixels", "4x4", "16x16"}, {" local", " local runs"}),
+                                         fine = named({"pixels"}, all_ways);
     struct Case {
         const char* what;
         std::function<Rgb(int, int, int)> clip;
-        const std::vector<std::string>& failing;
+        std::vector<std::string> failing;
+        bool fails;  // by the deciding readings
+        Size size = small;
     };
     const Case cases[] = {
-        {"black and white, 4 Hz", flashing(4, white, black), all},
+        {"black and white, 4 Hz", flashing(4, white, black), all, true},
         {"a checkerboard whose squares are white a quarter of the time, 3 Hz, out of step",
-         [](int f, int x, int y) { return (f + ((x + y) % 2) * 10) % 20 < 5 ? white : black; }, blocks},
-        {"a wavering rise, once a second",
-         [levels = wavering_rise()](int f, int, int) { return levels[f % 60]; }, runs},
-        {"a single cut", [](int f, int, int) { return f < 60 ? black : white; }, none},
+         [](int f, int x, int y) { return (f + ((x + y) % 2) * 10) % 20 < 5 ? white : black; }, blocks, true},
+        {"a wavering rise, once a second", [levels = wavering_rise()](int f, int, int) { return levels[f % 60]; }, runs, true},
+        {"a single cut", [](int f, int, int) { return f < 60 ? black : white; }, none, false},
+        {"30 Hz over a quarter of the screen exactly: a flashing area, however counted", flashing(30, white, black, corner(3, 1)), all,
+         true, large},
+        // Each place turns eight times a second, while the squares' edges turn under an eighth of
+        // the picture in any frame: only the places counting their own transitions see it (64x64
+        // blocks hold several squares, and their light hardly moves).
+        {"a grid of dark squares sweeping over white", sweeping_grid, places, true, large},
+        // Places by themselves, and where four squares make a block, the blocks that turn at once too.
+        {"a dissolve: squares of 8 pixels turning at random, 9 times a second each", dissolve(),
+         [&] {
+             auto seen = named({"pixels", "4x4"}, {" local", " local runs"});
+             for (auto& more : {named({"16x16"}, all_ways), named({"64x64"}, {" runs", " local", " local runs"})})
+                 seen.insert(seen.end(), more.begin(), more.end());
+             return seen;
+         }(),
+         true, large},
+        // Finer than 0.1 degree, balanced: every pixel flashes, no 4x4 block's light moves.
+        {"a checkerboard of single pixels, turned over at 10 Hz", [](int f, int x, int y) { return ((x + y + (f / 3)) % 2) ? white : black; },
+         fine, false},
     };
     for (const auto& c : cases) {
-        const Report r = analyse(3, c.clip);
+        const Report r = analyse(3, c.clip, c.size);
         std::vector<std::string> failing;
         for (size_t i = 0; i < readings.size(); ++i)
             if (!r.failing(i).empty()) failing.push_back(name_of(readings[i]));
         EXPECT_EQ(failing, c.failing) << c.what;
+        EXPECT_EQ(!r.failing().empty(), c.fails) << c.what;
     }
 }
 
@@ -180,9 +230,12 @@ TEST(FlashAnalyzer, ReportNamesTheFailingSecondsAndTheWorst) {
     EXPECT_NEAR(worst.area, 1.0, 1e-9);
     EXPECT_NEAR(worst.worst_at_s, 3.0, 0.05);
     const std::string json = r.json("clip");
+    EXPECT_NE(json.find("\"deciding_readings\": [\"4x4\", \"4x4 runs\", \"16x16\", \"16x16 runs\", \"16x16 local\", "
+                        "\"16x16 local runs\", \"64x64\""),
+              std::string::npos);
     EXPECT_NE(json.find("\"verdict\": \"fail\""), std::string::npos);
     EXPECT_NE(json.find("\"failing_seconds\": [1, 2, 3]"), std::string::npos);
-    EXPECT_NE(json.find("\"failing_seconds_by_reading\": {\"pixels\": [1, 2, 3], \"pixels runs\": [1, 2, 3], \"4x4\": [1, 2, 3]"),
+    EXPECT_NE(json.find("\"failing_seconds_by_reading\": {\"pixels\": [1, 2, 3], \"pixels runs\": [1, 2, 3], \"pixels local\": [1, 2, 3]"),
               std::string::npos);
-    EXPECT_NE(json.find("\"readings\": {\"pixels\": 10.0, \"pixels runs\": 10.0, \"4x4\": 10.0"), std::string::npos);
+    EXPECT_NE(json.find("\"readings\": {\"pixels\": 10.0, \"pixels runs\": 10.0, \"pixels local\": 10.0"), std::string::npos);
 }
