@@ -1,9 +1,9 @@
 // The gentle mode against the show as drawn, over a whole show (fixed seed), off screen: what the
 // flash limiter costs per frame with GL completion (llvmpipe here), the frame drawn and shown in a
 // 1024x768 window each way; how far the gentle picture departs from the drawn one (mean difference
-// in relative luminance, and the share of pixels within one level of 8 bits, in the seconds the
-// analyzer finds safe and in those it does not); and the analyzer's verdicts on both, by each
-// reading.
+// in relative luminance, and the share of pixels within one level of 8 bits) in the calm seconds,
+// those the analyzer finds within the limit with half a flash to spare, and in the others; and the
+// analyzer's verdicts on both, by each reading.
 // Usage: gentle_bench [FROM [TO]]   (seconds; default: the whole show; the limiter starts two
 // seconds before FROM)
 #include "draw/gl_renderer.h"
@@ -87,25 +87,28 @@ int main(int argc, char** argv) {
         difference.push_back(mean_luminance_difference(a, b));
         within.push_back(share_within_a_level(a, b));
     }
-    // Per second of the drawn show: failing, safe, or safe with safe seconds either side (the
-    // limiter still holds what it held in the second after a failing one).
+    // Per second of the drawn show: within the limit with half a flash to spare by every deciding
+    // reading, the second after one without (where a held area may still ease back), or without.
     const size_t seconds = difference.size() / 60 + 2;
-    std::vector<bool> fails(seconds + 1, false);
-    for (const auto& s : drawn_flashes.report().seconds) fails[size_t(s.second - from / 60)] = s.fails();
+    std::vector<bool> spare(seconds + 1, true);
+    for (const auto& s : drawn_flashes.report().seconds)
+        spare[size_t(s.second - from / 60)] = std::max(s.flashes, s.red_flashes) <= flashes::max_transitions / 2.0 - 0.5;
     struct Kind {
         const char* name;
         double sum = 0, least = 1;
         long frames = 0, close = 0;  // frames, and those with 99.5 % of pixels within a level
-        void add(double d, double w) { sum += d, ++frames, least = std::min(least, w), close += w >= 0.995; }
-    } failing{"failing seconds"}, safe{"safe seconds"}, apart{"safe seconds between safe ones"};
-    for (size_t f = 0; f < difference.size(); ++f) {
-        const size_t s = f / 60;
-        if (fails[s]) {
-            failing.add(difference[f], within[f]);
-            continue;
+        std::string far = "";        // the seconds of frames that are not
+        void add(double d, double w, size_t second) {
+            sum += d, ++frames, least = std::min(least, w);
+            if (w >= 0.995) return void(++close);
+            if (const std::string s = std::to_string(second); far.size() < s.size() || far.substr(far.size() - s.size()) != s)
+                far.append(far.empty() ? "" : ", ").append(s);
         }
-        safe.add(difference[f], within[f]);
-        if ((s == 0 || !fails[s - 1]) && !fails[s + 1]) apart.add(difference[f], within[f]);
+    } calm{"calm seconds"}, after{"calm seconds after others"}, others{"seconds without half a flash to spare"};
+    for (size_t f = 0; f < difference.size(); ++f) {
+        const size_t s = f / 60, second = size_t(from / 60) + s;
+        Kind& kind = !spare[s] ? others : s > 0 && !spare[s - 1] ? after : calm;
+        kind.add(difference[f], within[f], second);
     }
     std::vector<double> sorted = cost;
     std::sort(sorted.begin(), sorted.end());
@@ -113,11 +116,12 @@ int main(int argc, char** argv) {
                 "median %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), sorted[sorted.size() / 2],
                 sorted[sorted.size() * 99 / 100], sorted.back());
-    for (const Kind* k : {&safe, &apart, &failing})
-        std::printf("%-32s %5ld frames: mean difference in relative luminance %.4f; pixels within one level of the drawn "
-                    "ones: %.2f %% in the worst frame, 99.5 %% or more in %.1f %% of the frames\n",
+    for (const Kind* k : {&calm, &after, &others})
+        std::printf("%-38s %5ld frames: mean difference in relative luminance %.4f; pixels within one level of the drawn "
+                    "ones: %.2f %% in the worst frame, 99.5 %% or more in %.1f %% of the frames%s%s\n",
                     k->name, k->frames, k->frames ? k->sum / double(k->frames) : 0.0, 100 * k->least,
-                    k->frames ? 100.0 * double(k->close) / double(k->frames) : 0.0);
+                    k->frames ? 100.0 * double(k->close) / double(k->frames) : 0.0, k->far.empty() ? "" : "; less in seconds ",
+                    k->far.c_str());
     std::printf("seconds over the limit: %zu as drawn, %zu gently\n", drawn_flashes.report().failing().size(),
                 shown_flashes.report().failing().size());
     for (size_t i = 0; i < flashes::readings.size(); ++i) {

@@ -1,26 +1,38 @@
-// The gentle way to watch: a flash limiter that decides on blocks of 4x4 pixels, where the eye's
-// periphery sees flashes, and whose decision the window pass applies smoothly over each area.
-// Each block's mean light is followed by both of the analyzer's readings (flashes/flash_rules.h),
-// and four of its pixels, one in each row and column, tell flicker finer than a block; the two
-// are counted apart, as the analyzer counts its readings: a transition counts in a frame where a
-// quarter of the picture turns at once. A block makes up to five counted transitions by each in
-// any 60 frames, keeping room for the change to its held colour; one more is held short of the
-// change that would make it, unless the blocks over their budget stay under a fifth of the
-// picture, too small an area to flash. Once held, a block settles for a second (longer while its
-// pixels flicker over enough of the picture to count) into the running mean of its drawn colour.
-// Where a block is held or settling, the window pass shows the blocks' colours, interpolated, in
-// place of the drawn pixels, fading back to them within half a block around: neighbouring pixels
-// are held and let go together.
-// A single cut stays a cut, motion stays motion.
-// Small passes on the GPU (OpenGL 3.3 or WebGL 2), at a sixteenth of the picture's pixels and
-// less, their state in textures.
+// The gentle way to watch: a flash limiter that keeps the picture within the limits of
+// flashes/flash_rules.h by every reading that decides the analyzer's verdict, and shows what it
+// holds as the show softened.
+//
+// Deciding, on blocks of 4x4 pixels and groups of 4x4 blocks:
+// - Each block's mean light, as shown, is followed by both of the rule's readings, and its
+//   transitions counted as the analyzer counts them together: in a frame where a quarter of the
+//   picture turns at once. A block makes up to five in any 60 frames; then it is held, unless the
+//   blocks over their budget stay under a fifth of the picture, too small an area to flash.
+// - Each group (16x16 pixels, half a degree of the eye) counts all its own transitions, as the
+//   analyzer's local readings do, so that flicker out of step over an area (a grid sweeping over
+//   it, a dissolve) is held too: a group over its budget holds its blocks, unless the groups over
+//   theirs stay under a quarter of the picture.
+// - A held block settles for a second (longer while its drawn light still flickers over enough of
+//   the picture), its neighbours a little less the further they are, so that a held area is held
+//   whole; it eases back to the drawn picture over the last half second.
+// Showing, pixel by pixel: where its block holds, a pixel shows the running mean of its drawn
+// colour (a temporal low-pass at full resolution: flicker settles into its mean light, motion
+// leaves a soft trail), mixed with the drawn pixel as the blocks' holds are interpolated between
+// their centres, so that no edge marks where blocks meet. Every pixel is followed by the rule too,
+// and a held one that has made five transitions in the last second is kept short of another.
+// A single cut stays a cut, and where nothing is held every pixel is shown as drawn.
+//
+// Passes on the GPU (OpenGL 3.3 or WebGL 2), the shaders in draw/shaders: one over every pixel,
+// the others at a sixteenth of them and less, their state in textures.
 #pragma once
+
+#include <initializer_list>
 
 namespace lightshow {
 
 class FlashLimiter {
 public:
     static constexpr int block = 4;  // pixels across a block
+    static constexpr int group = 4;  // blocks across a group
 
     FlashLimiter(int width, int height);  // needs a current GL context; sizes divisible by 64
     ~FlashLimiter();
@@ -29,29 +41,28 @@ public:
 
     // The next frame is shown as drawn, and every block starts afresh from it.
     void restart() { fresh_ = true; }
-    // Decides the blocks of the next frame from the drawn picture (an RGB texture of the
-    // limiter's size).
+    // Decides how the drawn picture (an RGB texture of the limiter's size) is shown, and shows it.
     void step(unsigned drawn_texture);
-    // The blocks as shown, one texel each, to be sampled linearly over the picture: rgb the
-    // block's colour, a 1 where it replaces the drawn pixels (the window pass takes four times the
-    // interpolated value, so that a held block is replaced whole and the drawn pixels return
-    // within half a block around it).
-    unsigned blocks_texture() const { return state_[current_][0]; }
+    // The picture as shown, an RGBA8 texture of the limiter's size, filtered linearly.
+    unsigned shown_texture() const { return shown_; }
+
+    struct Pass;  // one of its passes (flash_limiter.cpp)
 
 private:
-    void draw(unsigned framebuffer, unsigned program, int width, int height) const;
+    void run(const Pass& pass, int width, int height, std::initializer_list<unsigned> inputs) const;
 
-    int across_, down_;  // blocks
-    unsigned read_ = 0, share_ = 0, decide_ = 0, vao_ = 0;
-    // The drawn blocks' colours and whether each would make a transition; the share of the
-    // blocks that would, in 16x16 groups and in all.
-    unsigned drawn_colour_ = 0, drawn_turning_ = 0, blocks_turning_ = 0, all_turning_ = 0;
-    // Two sets of state, the last frame's read while the next is written: the blocks' colours
-    // shown (and whether held), the running means of their drawn colours (and the luminance
-    // shown), the rest packed, and the ages of their pixels' last transitions.
-    unsigned state_[2][4] = {};
-    // The drawn blocks', the 16x16 groups', all the blocks', and each set of state's.
-    unsigned framebuffers_[5] = {};
+    int width_, height_, across_, down_;  // pixels, blocks
+    unsigned programs_[5] = {}, vao_ = 0, linear_codes_ = 0;
+    // Two sets of state, the last frame's read while the next is written: each pixel's colour shown
+    // and running mean (flash_show.glsl); each block's mean and counts (flash_blocks.glsl); each
+    // group's state (flash_group.glsl).
+    unsigned pixels_[2] = {}, blocks_[2][2] = {}, groups_[2] = {};
+    // Within a frame: the blocks' drawn colours, flags and light as shown last; their flags' shares
+    // in 16x16 areas and in all; the groups' flags and their share; the picture shown.
+    unsigned drawn_colour_ = 0, drawn_turning_ = 0, shown_light_ = 0, area_turning_ = 0, all_turning_ = 0, group_over_ = 0,
+             groups_over_ = 0, shown_ = 0;
+    unsigned show_targets_[2] = {}, block_targets_[2] = {}, group_targets_[2] = {}, read_target_ = 0, area_target_ = 0,
+             all_target_ = 0, groups_target_ = 0;
     int current_ = 0;
     bool fresh_ = true;
 };

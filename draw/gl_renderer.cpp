@@ -45,13 +45,11 @@ void main() {
 }
 )";
 
-// The picture in the window, sampled with the sharp-bilinear rule; in the gentle mode mixed with
-// the flash limiter's blocks, interpolated, as much as they hold.
+// The picture in the window (as drawn, or as the gentle mode shows it), sampled with the
+// sharp-bilinear rule.
 const char* const window_src = R"(
 out vec4 frag;
 uniform sampler2D picture;  // filtered linearly
-uniform sampler2D blocks;   // the limiter's, filtered linearly: rgb the colour, a the hold
-uniform bool gentle;
 uniform vec2 origin;        // the picture's lower left corner in window pixels
 uniform float scale;        // window pixels per picture pixel
 void main() {
@@ -64,16 +62,11 @@ void main() {
         at = floor(at) + 0.5 + (from_centre - clamp(from_centre, -core, core)) * scale;
     }
     vec2 uv = at / vec2(textureSize(picture, 0));
-    vec3 colour = texture(picture, uv).rgb;
-    if (gentle) {
-        vec4 held = texture(blocks, uv);
-        colour = mix(colour, held.rgb, min(held.a * 4.0, 1.0));
-    }
-    frag = vec4(colour, 1.0);
+    frag = vec4(texture(picture, uv).rgb, 1.0);
 }
 )";
 
-constexpr int blocks_unit = 2;  // the window pass's; the limiter's passes bind their own there
+constexpr int spare_unit = 2;  // for textures made or drawn into: not the font's or the picture's
 
 unsigned link(const char* fragment_src, const char* vertex = vertex_src) {
     const unsigned program = link_program(vertex, fragment_src);
@@ -82,7 +75,6 @@ unsigned link(const char* fragment_src, const char* vertex = vertex_src) {
         glUniform2f(atlas, FontAtlas::width, FontAtlas::height);
     if (const GLint font = glGetUniformLocation(program, "font"); font >= 0) glUniform1i(font, 0);
     if (const GLint picture = glGetUniformLocation(program, "picture"); picture >= 0) glUniform1i(picture, 1);
-    if (const GLint blocks = glGetUniformLocation(program, "blocks"); blocks >= 0) glUniform1i(blocks, blocks_unit);
     return program;
 }
 
@@ -237,7 +229,7 @@ unsigned GlRenderer::output_framebuffer(int out_width, int out_height) {
     glDeleteFramebuffers(1, &output_fbo_);
     glDeleteTextures(1, &output_);
     glGenTextures(1, &output_);
-    glActiveTexture(GL_TEXTURE0 + blocks_unit);  // not the font's or the picture's unit
+    glActiveTexture(GL_TEXTURE0 + spare_unit);
     glBindTexture(GL_TEXTURE_2D, output_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, out_width, out_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);  // never sampled while drawn into
@@ -258,12 +250,7 @@ void GlRenderer::draw_to_window(int window_width, int window_height, unsigned fr
     glDisable(GL_BLEND);
     glUseProgram(window_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, picture_);
-    glUniform1i(glGetUniformLocation(window_, "gentle"), limiter_ != nullptr);
-    if (limiter_) {
-        glActiveTexture(GL_TEXTURE0 + blocks_unit);
-        glBindTexture(GL_TEXTURE_2D, limiter_->blocks_texture());
-    }
+    glBindTexture(GL_TEXTURE_2D, limiter_ ? limiter_->shown_texture() : picture_);
     glUniform2f(glGetUniformLocation(window_, "origin"), float(box.x), float(box.y));
     glUniform1f(glGetUniformLocation(window_, "scale"), float(box.scale));
     glBindVertexArray(window_vao_);

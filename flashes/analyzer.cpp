@@ -316,7 +316,7 @@ void Analyzer::read_blocks() {
         }
         for (size_t j = 0; j < b.count.size(); ++j) {
             const float r = b.sum[3 * j] / b.count[j], g = b.sum[3 * j + 1] / b.count[j], bl = b.sum[3 * j + 2] / b.count[j];
-            b.light[j] = 0.2126f * r + 0.7152f * g + 0.0722f * bl;
+            b.light[j] = luminance_weight[0] * r + luminance_weight[1] * g + luminance_weight[2] * bl;
             b.red[j] = red_value_linear(r, g, bl);
         }
     }

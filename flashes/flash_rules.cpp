@@ -26,7 +26,7 @@ float linear(uint8_t code) { return linear_table()[code]; }
 
 float luminance(uint8_t r, uint8_t g, uint8_t b) {
     const auto& t = linear_table();
-    return 0.2126f * t[r] + 0.7152f * t[g] + 0.0722f * t[b];
+    return luminance_weight[0] * t[r] + luminance_weight[1] * t[g] + luminance_weight[2] * t[b];
 }
 
 float red_value(uint8_t r, uint8_t g, uint8_t b) {
@@ -46,9 +46,9 @@ const ColourTables& ColourTables::get() {
         ColourTables t{};
         for (int i = 0; i < 256; ++i) {
             t.linear[i] = flashes::linear(uint8_t(i));
-            t.luminance_r[i] = 0.2126f * flashes::linear(uint8_t(i));
-            t.luminance_g[i] = 0.7152f * flashes::linear(uint8_t(i));
-            t.luminance_b[i] = 0.0722f * flashes::linear(uint8_t(i));
+            t.luminance_r[i] = luminance_weight[0] * flashes::linear(uint8_t(i));
+            t.luminance_g[i] = luminance_weight[1] * flashes::linear(uint8_t(i));
+            t.luminance_b[i] = luminance_weight[2] * flashes::linear(uint8_t(i));
         }
         return t;
     }();

@@ -1,6 +1,7 @@
 // The limits a picture's flashes are held to (WCAG 2.x success criterion 2.3.1, ITU-R BT.1702),
-// and the rule that finds one pixel's transitions. The analyzer measures with it; the gentle
-// mode's limiter (draw/flash_limiter.cpp) keeps every pixel within it.
+// and the rule that finds the transitions of one series of light, a pixel's or an area's mean.
+// The analyzer measures with it; the gentle mode's limiter follows the same rule on the GPU
+// (draw/shaders/flash_common.glsl, held to this one by a test) and keeps the picture within it.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +23,12 @@ inline constexpr int frames_per_second = 60;
 inline constexpr int max_transitions = 6;
 inline constexpr double min_area = 0.25;
 
+// Relative luminance: the weights of linear red, green and blue (ITU-R BT.709, sRGB).
+inline constexpr float luminance_weight[3] = {0.2126f, 0.7152f, 0.0722f};
+
 // sRGB's 8-bit code to linear light, 0..1.
 float linear(uint8_t code);
-// Relative luminance of an sRGB colour (linear, weights 0.2126, 0.7152, 0.0722).
+// Relative luminance of an sRGB colour.
 float luminance(uint8_t r, uint8_t g, uint8_t b);
 // The red value of a saturated red, 0 for any other colour: of an sRGB colour, or of one in
 // linear light (the mean of an area's light).

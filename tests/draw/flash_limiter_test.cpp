@@ -64,14 +64,6 @@ void clear_to(Batch& b, int grey) {
     b.clear();
 }
 
-// Every fourth pixel of every fourth row: enough to tell that a clip alike all over flashes.
-std::vector<uint8_t> every_fourth(const std::vector<uint8_t>& rgb) {
-    std::vector<uint8_t> out;
-    for (int y = 0; y < 768; y += 4)
-        for (int x = 0; x < 1024; x += 4) out.insert(out.end(), &rgb[(size_t(y) * 1024 + x) * 3], &rgb[(size_t(y) * 1024 + x) * 3 + 3]);
-    return out;
-}
-
 // Vertical black and white stripes `width` pixels wide, moved `speed` pixels a frame.
 std::function<void(Batch&, int)> stripes(int width, int speed) {
     return [=](Batch& b, int f) {
@@ -93,6 +85,15 @@ TEST_F(FlashLimiterTest, HazardousClipsAreShownWithinThreeFlashesASecond) {
         {"black and white at 10 Hz", [](Batch& b, int f) { clear_to(b, (f / 3) % 2 ? 255 : 0); }},
         {"grey 60 and white at 8 Hz", [](Batch& b, int f) { clear_to(b, (f * 16 / 60) % 2 ? 255 : 60); }},
         {"stripes sliding by", stripes(8, 4)},
+        // Each place turns eight times a second, the squares' edges turn a tenth of the picture in
+        // any frame: flicker out of step, which only the places counting their own transitions see.
+        {"a grid of dark squares sweeping over white",
+         [](Batch& b, int f) {
+             clear_to(b, 255);
+             b.set_colour(0, 0, 0);
+             for (int y = 0; y < 768; y += 120)
+                 for (int x = (8 * f) % 120 - 120; x < 1024; x += 120) b.fill_rect(x, y, 96, 96);
+         }},
         // Each pixel flashes on its own, the mean of any area hardly: only the pixels' reading
         // fails it, and the limiter, deciding on blocks, must still hold them together.
         {"noise: a random half of the pixels white each frame",
@@ -110,11 +111,11 @@ TEST_F(FlashLimiterTest, HazardousClipsAreShownWithinThreeFlashesASecond) {
     for (const auto& clip : clips) {
         SCOPED_TRACE(clip.what);
         gentle_->set_gentle(true);
-        flashes::Analyzer shown(1024, 768), drawn(256, 192);
+        flashes::Analyzer shown(1024, 768), drawn(1024, 768);
         for (int f = 0; f < 120; ++f) {
             const auto [gentle, plain] = frame(f, clip.draw);
             shown.add(gentle.data());
-            drawn.add(every_fourth(plain).data());
+            drawn.add(plain.data());
             if (f == 1) {
                 EXPECT_LE(max_difference(gentle, plain), 1) << "the first change is shown whole: a cut stays a cut";
             }
@@ -168,6 +169,27 @@ TEST_F(FlashLimiterTest, SafePicturesPassUnchanged) {
             ASSERT_LE(max_difference(gentle, plain), 1) << "frame " << f;
         }
     }
+}
+
+// A held area returns to the drawn picture over half a second, not at once: after a flashing
+// second, a fade that the running mean trails by several levels is shown nearer and nearer as drawn.
+TEST_F(FlashLimiterTest, AHeldAreaEasesBackToTheDrawnPicture) {
+    const auto clip = [](Batch& b, int f) { clear_to(b, f < 60 ? ((f / 3) % 2 ? 255 : 0) : 40 + (f - 60)); };
+    gentle_->set_gentle(true);
+    std::vector<int> apart;  // each frame after the flashing second: the largest difference from the drawn one
+    for (int f = 0; f < 240; ++f) {
+        const auto [gentle, plain] = frame(f, clip);
+        if (f >= 60) apart.push_back(max_difference(gentle, plain));
+    }
+    size_t far = 0, back = 0;  // the last frame 8 levels or more apart, and the first within a level after it
+    for (size_t i = 0; i < apart.size(); ++i)
+        if (apart[i] >= 8) far = i;
+    for (back = far + 1; back < apart.size() && apart[back] > 1; ++back) {
+        EXPECT_LE(apart[back - 1] - apart[back], 3) << "a step of the way back, frame " << 60 + back;
+    }
+    ASSERT_GE(apart[0], 8) << "the flashing second is held, and the fade shown as its running mean trails it";
+    ASSERT_LT(back, apart.size()) << "back to the drawn picture within three seconds";
+    EXPECT_GE(back - far, 10u) << "from 8 levels apart to one within " << back - far << " frames";
 }
 
 // Held blocks settle for a second, longer only while their pixels flicker over enough of the

@@ -1,0 +1,126 @@
+// What the flash limiter's passes share: colour, the rules of flashes/flash_rules.h (both
+// readings, Swing and Run, on one series of luminance), the budget of transitions, and the
+// packed state of blocks and of groups of 4x4 blocks. Colours are linear, kept in 16 bits.
+
+uniform bool fresh;  // the first frame: every block starts from it
+// The rule's thresholds, from flash_rules.h: the limiter counts a little more readily than the
+// analyzer (`count_change` below its change, `count_darker` above), so that no rounding lets a
+// transition through uncounted.
+uniform float count_change, count_darker;
+uniform float held_change;  // how near a held pixel may come to a transition: short of one, with room
+uniform float window;       // frames in a second
+uniform float mean_weight;  // of the running mean of the drawn picture, each frame
+uniform float ease_frames;  // over which a held area returns to the drawn picture
+
+// sRGB's curve from the analyzer's own table of the 256 codes: a colour as an 8-bit channel keeps it.
+uniform highp sampler2D linear_codes;  // 256 x 1
+float to_linear(float c) { return texelFetch(linear_codes, ivec2(int(floor(clamp(c, 0.0, 1.0) * 255.0 + 0.5)), 0), 0).r; }
+vec3 to_linear(vec3 c) { return vec3(to_linear(c.r), to_linear(c.g), to_linear(c.b)); }
+// sRGB's encoding from square roots, within a quarter of an 8-bit level of the curve.
+vec3 to_srgb(vec3 l) {
+    vec3 s1 = sqrt(l), s2 = sqrt(s1), s3 = sqrt(s2);
+    vec3 curve = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * l;
+    return mix(l * 12.92, curve, step(0.0031308, l));
+}
+uniform vec3 luminance_weights;
+float luminance(vec3 linear) { return dot(linear, luminance_weights); }
+uint bits16(float v) { return uint(floor(clamp(v, 0.0, 1.0) * 65535.0 + 0.5)); }
+uvec3 bits16(vec3 v) { return uvec3(floor(clamp(v, 0.0, 1.0) * 65535.0 + 0.5)); }
+float of16(uint bits) { return float(bits & 65535u) / 65535.0; }
+vec3 of16(uvec3 bits) { return vec3(bits & 65535u) / 65535.0; }
+uint direction_bits(float d) { return d > 0.0 ? 1u : d < 0.0 ? 2u : 0u; }
+float direction_of(uint bits) { return bits == 1u ? 1.0 : bits == 2u ? -1.0 : 0.0; }
+
+// ---- The rule, followed on one series of luminance ----
+
+// Swing: the last extreme and the last transition's direction. Run: where the run under way
+// started, its direction, and whether it has counted. And the luminance shown last.
+struct Rule {
+    float extreme, direction;
+    float from, run;
+    bool run_counted;
+    float last;
+};
+
+Rule rule_from(float l) { return Rule(l, 0.0, l, 0.0, false, l); }
+
+bool onward(Rule r, float l) { return (r.direction > 0.0 && l >= r.extreme) || (r.direction < 0.0 && l <= r.extreme); }
+bool is_transition(float change, float darker) { return abs(change) >= count_change && darker < count_darker; }
+
+// Whether showing `l` next makes a transition by turning points (x) and by runs (y).
+bvec2 transitions(Rule r, float l) {
+    bool swing = !onward(r, l) && is_transition(l - r.extreme, min(l, r.extreme));
+    float d = sign(l - r.last);
+    bool onwards = d == r.run;  // the run under way goes on; otherwise a new one starts from the last
+    float from = onwards ? r.from : r.last;
+    bool run = d != 0.0 && !(onwards && r.run_counted) && is_transition(l - from, min(l, from));
+    return bvec2(swing, run);
+}
+bool turns(Rule r, float l) { return any(transitions(r, l)); }
+
+// The state once `l` is shown.
+void follow(inout Rule r, float l) {
+    if (onward(r, l)) {
+        r.extreme = l;
+    } else if (is_transition(l - r.extreme, min(l, r.extreme))) {
+        r.direction = sign(l - r.extreme);
+        r.extreme = l;
+    }
+    if (l != r.last && sign(l - r.last) != r.run) {
+        r.run = sign(l - r.last);
+        r.from = r.last;
+        r.run_counted = false;
+    }
+    if (r.run != 0.0 && is_transition(l - r.from, min(l, r.from))) r.run_counted = true;
+    r.last = l;
+}
+
+// The luminance that may be shown next without a transition by either reading, with room to spare.
+vec2 calm_range(Rule r) {
+    vec2 range = vec2(r.last - held_change, r.last + held_change);  // a new run from the last
+    if (r.run > 0.0) range.y = r.run_counted ? 2.0 : r.from + held_change;
+    if (r.run < 0.0) range.x = r.run_counted ? -1.0 : r.from - held_change;
+    if (r.direction >= 0.0) range.x = max(range.x, r.extreme - held_change);
+    if (r.direction <= 0.0) range.y = min(range.y, r.extreme + held_change);
+    return range;
+}
+
+// `linear` moved to the luminance `l`, its hue kept: darkened in proportion, or lightened towards white.
+vec3 at_luminance(vec3 linear, float l) {
+    float now = luminance(linear);
+    if (l < now) return linear * (l / now);
+    return mix(linear, vec3(1.0), (l - now) / max(1.0 - now, 1e-6));
+}
+
+// The rule packed: extreme and from in 16 bits each (x), the last in 16 (y), the directions and
+// the run's having counted in 5 bits (z).
+uvec3 pack_rule(Rule r) {
+    return uvec3(bits16(r.extreme) | bits16(r.from) << 16u, bits16(r.last),
+                 direction_bits(r.direction) | direction_bits(r.run) << 2u | (r.run_counted ? 16u : 0u));
+}
+Rule unpack_rule(uvec3 p) {
+    return Rule(of16(p.x), direction_of(p.z & 3u), of16(p.x >> 16u), direction_of((p.z >> 2u) & 3u), (p.z & 16u) != 0u, of16(p.y));
+}
+
+// ---- The budget: counted transitions within the last second ----
+
+// Frames since the last four counted transitions, newest first, and since the fifth; kept in
+// `bits` each, up to the most they hold (at least a second).
+struct Ages {
+    vec4 last;
+    float fifth;
+};
+bool has_room(Ages a) { return a.fifth >= window; }  // for one more within a second
+void count(inout Ages a) { a = Ages(vec4(0.0, a.last.xyz), a.last.w); }
+// Packed a frame older: the four in a word, the fifth apart.
+uvec2 pack_ages(Ages a, uint bits) {
+    uvec4 b = uvec4(a.last);
+    return uvec2(b.x | b.y << bits | b.z << 2u * bits | b.w << 3u * bits, uint(a.fifth));
+}
+Ages unpack_ages(uvec2 p, uint bits) {
+    uint mask = (1u << bits) - 1u;
+    float most = float(mask);
+    vec4 last = min(vec4((uvec4(p.x) >> uvec4(0u, bits, 2u * bits, 3u * bits)) & mask) + 1.0, most);
+    return Ages(last, min(float(p.y & mask) + 1.0, most));
+}
+Ages no_ages() { return Ages(vec4(255.0), 255.0); }

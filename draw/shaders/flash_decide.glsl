@@ -1,0 +1,43 @@
+// Each block's next state, and how much of it the show pass holds.
+uniform highp usampler2D proposed;     // the read pass's colours
+uniform highp usampler2D shown_light;  // its blocks' light as shown last
+uniform sampler2D turning;             // and its flags
+uniform sampler2D share;               // 1x1: the shares of the read pass's flags
+uniform sampler2D group_over;          // the group pass's flags
+uniform sampler2D groups_over;         // 1x1: their shares
+uniform float counted_share, excess_share, group_excess_share;
+layout(location = 0) out uvec4 mean;
+layout(location = 1) out uvec4 counts;
+
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec3 d = of16(texelFetch(proposed, at, 0).rgb);
+    float shown = of16(texelFetch(shown_light, at, 0).r);
+    if (fresh) {
+        pack_block(Block(rule_from(luminance(d)), no_ages(), 0.0, 255.0, d), 0.0, mean, counts);
+        return;
+    }
+    Block b = last_block(at, shown);
+    float hold = hold_of(b.settle);
+    vec4 flags = texelFetch(turning, at, 0), shares = texelFetch(share, ivec2(0), 0);
+    bool counted = flags.a > 0.0 && shares.a >= counted_share;  // as the analyzer counts it
+    // The group's own transitions, where too many groups have gone over theirs.
+    bool groups_hold = texelFetch(groups_over, ivec2(0), 0).g >= group_excess_share;
+    bool held = texelFetch(group_over, at / 4, 0).r > 0.0 && groups_hold;
+    if (counted && !held) {
+        // Five in a second leave room for the change to the blocks' colours when held.
+        bool over = !has_room(b.ages);
+        if (!over || shares.r < excess_share) {  // one more may be
+            if (over) b.excess = 0.0;
+            count(b.ages);
+        } else {
+            held = true;
+        }
+    }
+    // Once held it settles for a second, and longer while its drawn light still flickers over
+    // enough of the picture to count.
+    bool flickers = flags.g > 0.0 && (shares.g >= counted_share || groups_hold);
+    b.settle = held || (b.settle > 0.0 && flickers) ? window : max(b.settle - 1.0, 0.0);
+    b.mean = next_mean(b, d);
+    pack_block(b, held ? 1.0 : hold, mean, counts);
+}

@@ -1,0 +1,61 @@
+// The picture as the gentle mode shows it, pixel by pixel: drawn, or where its block holds, the
+// running mean of its drawn colour, which takes the flicker out of it; each pixel followed by the
+// rule, so that where it is held it makes no more than five transitions in a second, held short
+// of the next one. Blocks' holds are interpolated between their centres, so that no edge marks
+// where they meet.
+uniform sampler2D drawn;
+uniform highp usampler2D last_pixels;  // see `pack_pixel`
+uniform highp usampler2D blocks;       // the decide pass's means; a: the hold
+layout(location = 0) out vec4 shown;
+layout(location = 1) out uvec4 pixels;
+
+struct Pixel {
+    vec3 mean;   // the running mean of its drawn colour
+    Rule rule;   // on its light shown
+    Ages ages;   // its transitions
+};
+// The mean in square roots of 11, 11 and 10 bits: as fine as 16 bits of light in the dark, a
+// tenth of an 8-bit level in the light.
+const vec3 root_steps = vec3(2047.0, 2047.0, 1023.0);
+// (the mean, extreme | from << 16, last | the rule's bits << 16 | the fifth age << 21, the four ages)
+uvec4 pack_pixel(Pixel p) {
+    uvec3 m = uvec3(floor(sqrt(clamp(p.mean, 0.0, 1.0)) * root_steps + 0.5)), rule = pack_rule(p.rule);
+    uvec2 ages = pack_ages(p.ages, 6u);
+    return uvec4(m.r | m.g << 11u | m.b << 22u, rule.x, rule.y | rule.z << 16u | ages.y << 21u, ages.x);
+}
+Pixel unpack_pixel(uvec4 p) {
+    vec3 root = vec3((uvec3(p.x) >> uvec3(0u, 11u, 22u)) & uvec3(2047u, 2047u, 1023u)) / root_steps;
+    return Pixel(root * root, unpack_rule(uvec3(p.y, p.z & 65535u, (p.z >> 16u) & 31u)), unpack_ages(uvec2(p.w, p.z >> 21u), 6u));
+}
+
+float hold_at(ivec2 block) { return of16(texelFetch(blocks, clamp(block, ivec2(0), textureSize(blocks, 0) - 1), 0).a); }
+
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec2 place = (vec2(at) + 0.5) / 4.0 - 0.5;  // among the blocks' centres
+    ivec2 first = ivec2(floor(place));
+    vec2 t = place - vec2(first);
+    float hold = mix(mix(hold_at(first), hold_at(first + ivec2(1, 0)), t.x), mix(hold_at(first + ivec2(0, 1)), hold_at(first + ivec2(1, 1)), t.x), t.y);
+    vec4 code = texelFetch(drawn, at, 0);
+    vec3 d = to_linear(code.rgb);
+    Pixel p;
+    if (fresh) {
+        p = Pixel(d, rule_from(luminance(d)), no_ages());
+    } else {
+        p = unpack_pixel(texelFetch(last_pixels, at, 0));
+        p.mean = mix(p.mean, d, mean_weight);
+    }
+    shown = code;
+    if (hold > 0.0) {
+        vec3 now = mix(d, p.mean, hold);
+        if (!has_room(p.ages)) {  // five in the last second: kept short of another, as far as it holds
+            vec2 range = calm_range(p.rule);
+            now = mix(now, at_luminance(now, clamp(luminance(now), range.x, range.y)), min(hold * 4.0, 1.0));
+        }
+        shown = vec4(to_srgb(now), 1.0);
+    }
+    float l = luminance(to_linear(shown.rgb));  // as an 8-bit channel keeps it
+    if (!fresh && turns(p.rule, l)) count(p.ages);
+    follow(p.rule, l);
+    pixels = pack_pixel(p);
+}
