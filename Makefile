@@ -8,14 +8,14 @@ CMAKE_TRACK := -DLIGHTSHOW_TRACK=$(if $(TRACK),$(abspath $(TRACK)))
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_TRACK)
 TRACK_FILE  := $(if $(TRACK),$(abspath $(TRACK)),$(abspath $(BUILD))/assets/rera.ogg)
 
-.PHONY: all deps build run web windows test unit-test sanitize-test fuzz-test web-test windows-test bench clean
+.PHONY: all deps build run web windows test unit-test sanitize-test fuzz-test web-test windows-test bench measure clean
 
 all: build
 
 # What to install: `run` what building and running the show need; `all` adds the test tools,
 # the benchmarks' library and the page's and Windows' toolchains.
 PACKAGES ?= run
-test unit-test sanitize-test fuzz-test web-test windows-test web windows bench: PACKAGES = all
+test unit-test sanitize-test fuzz-test web-test windows-test web windows bench measure: PACKAGES = all
 
 deps:
 	@tools/install-deps.sh $(PACKAGES)
@@ -66,6 +66,12 @@ windows-test: windows
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
+
+# The figures the documents quote, each table in docs/measurements/ stamped with its command and
+# commit (about an hour): `make measure` for all, `make measure ONLY=gentle` for one.
+ONLY ?=
+measure: bench
+	bench/measure.sh $(BUILD) $(ONLY)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-windows

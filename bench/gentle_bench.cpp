@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,14 +98,12 @@ int main(int argc, char** argv) {
         const char* name;
         double sum = 0, least = 1;
         long frames = 0, close = 0;  // frames, and those with 99.5 % of pixels within a level
-        std::string far = "";        // the seconds of frames that are not
+        std::set<size_t> far = {};   // the seconds of frames that are not
         void add(double d, double w, size_t second) {
             sum += d, ++frames, least = std::min(least, w);
-            if (w >= 0.995) return void(++close);
-            if (const std::string s = std::to_string(second); far.size() < s.size() || far.substr(far.size() - s.size()) != s)
-                far.append(far.empty() ? "" : ", ").append(s);
+            w >= 0.995 ? void(++close) : void(far.insert(second));
         }
-    } calm{"calm seconds"}, after{"calm seconds after others"}, others{"seconds without half a flash to spare"};
+    } calm{"calm: half a flash to spare"}, after{"calm, after others (held areas ease back)"}, others{"without half a flash to spare"};
     for (size_t f = 0; f < difference.size(); ++f) {
         const size_t s = f / 60, second = size_t(from / 60) + s;
         Kind& kind = !spare[s] ? others : s > 0 && !spare[s - 1] ? after : calm;
@@ -112,23 +111,29 @@ int main(int argc, char** argv) {
     }
     std::vector<double> sorted = cost;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("the gentle frame's cost over the drawn one, drawn and shown in a 1024x768 window with GL completion (%s): "
-                "median %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), sorted[sorted.size() / 2],
-                sorted[sorted.size() * 99 / 100], sorted.back());
-    for (const Kind* k : {&calm, &after, &others})
-        std::printf("%-38s %5ld frames: mean difference in relative luminance %.4f; pixels within one level of the drawn "
-                    "ones: %.2f %% in the worst frame, 99.5 %% or more in %.1f %% of the frames%s%s\n",
-                    k->name, k->frames, k->frames ? k->sum / double(k->frames) : 0.0, 100 * k->least,
-                    k->frames ? 100.0 * double(k->close) / double(k->frames) : 0.0, k->far.empty() ? "" : "; less in seconds ",
-                    k->far.c_str());
-    std::printf("seconds over the limit: %zu as drawn, %zu gently\n", drawn_flashes.report().failing().size(),
+    std::printf("| the gentle show against the show as drawn | |\n|---|---|\n");
+    std::printf("| stretch | %ld-%ld s |\n", from / 60, (from + long(difference.size())) / 60);
+    std::printf("| cost of a frame over the drawn one, drawn and shown in a 1024x768 window with GL completion (%s) | "
+                "median %.2f ms, p99 %.2f ms, most %.2f ms |\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100],
+                sorted.back());
+    std::printf("| seconds over the limit, as drawn / gently | %zu / %zu |\n\n", drawn_flashes.report().failing().size(),
                 shown_flashes.report().failing().size());
+    std::printf("| seconds as drawn | frames | mean difference in relative luminance | pixels within a level of the drawn ones, "
+                "worst frame | frames with 99.5 %% of them within a level | seconds with a frame that has not |\n"
+                "|---|---|---|---|---|---|\n");
+    for (const Kind* k : {&calm, &after, &others}) {
+        std::string seconds;
+        for (const size_t second : k->far) seconds.append(seconds.empty() ? "" : ", ").append(std::to_string(second));
+        std::printf("| %s | %ld | %.4f | %.2f %% | %.1f %% | %s |\n", k->name, k->frames, k->frames ? k->sum / double(k->frames) : 0.0,
+                    100 * k->least, k->frames ? 100.0 * double(k->close) / double(k->frames) : 0.0, seconds.c_str());
+    }
+    std::printf("\n| reading | seconds over the limit as drawn | gently | which, gently |\n|---|---|---|---|\n");
     for (size_t i = 0; i < flashes::readings.size(); ++i) {
-        std::string gently;  // which seconds
-        for (const auto* s : shown_flashes.report().failing(i)) gently.append(gently.empty() ? ": " : ", ").append(std::to_string(s->second));
-        std::printf("  %-22s %3zu as drawn, %3zu gently%s%s\n", flashes::name_of(flashes::readings[i]).c_str(),
-                    drawn_flashes.report().failing(i).size(), shown_flashes.report().failing(i).size(), gently.c_str(),
-                    flashes::readings[i].deciding() ? "" : " (reported)");
+        std::string gently;
+        for (const auto* s : shown_flashes.report().failing(i)) gently.append(gently.empty() ? "" : ", ").append(std::to_string(s->second));
+        std::printf("| %s%s | %zu | %zu | %s |\n", flashes::name_of(flashes::readings[i]).c_str(),
+                    flashes::readings[i].deciding() ? "" : " (reported)", drawn_flashes.report().failing(i).size(),
+                    shown_flashes.report().failing(i).size(), gently.c_str());
     }
 }

@@ -110,7 +110,7 @@ const Pass group_pass{Pass::group, {"last_group", "proposed", "shown_light"}};
 const Pass share_pass{Pass::share, {"flags"}};
 const Pass decide_pass{Pass::decide,
                        {"last_mean", "last_counts", "proposed", "shown_light", "turning", "share", "group_over", "groups_over"}};
-const Pass show_pass{Pass::show, {"drawn", "last_pixels", "blocks"}};
+const Pass show_pass{Pass::show, {"drawn", "last_pixels", "look"}};
 
 // Each program's fragment shader: what the passes share, what the block passes share, its own.
 std::string source_of(Pass::Program p) {
@@ -141,9 +141,7 @@ FlashLimiter::FlashLimiter(int width, int height)
     glGenVertexArrays(1, &vao_);
 
     glActiveTexture(GL_TEXTURE0 + first_unit);  // made on a unit of its own: the renderer's stay bound
-    float linear[256];
-    std::copy(std::begin(flashes::ColourTables::get().linear), std::end(flashes::ColourTables::get().linear), linear);
-    linear_codes_ = make_texture(256, 1, GL_R32F, linear);
+    linear_codes_ = make_texture(256, 1, GL_R32F, flashes::ColourTables::get().linear);
     const int groups_across = across_ / group, groups_down = down_ / group;
     drawn_colour_ = make_texture(across_, down_, GL_RGBA16UI);
     drawn_turning_ = make_texture(across_, down_, GL_RGBA8);
@@ -153,6 +151,7 @@ FlashLimiter::FlashLimiter(int width, int height)
     group_over_ = make_texture(groups_across, groups_down, GL_RGBA8);
     groups_over_ = make_texture(1, 1, GL_RGBA8);
     shown_ = make_texture(width, height, GL_RGBA8, nullptr, GL_LINEAR);
+    look_ = make_texture(across_, down_, GL_RGBA8, nullptr, GL_LINEAR);
     read_target_ = make_target({drawn_colour_, drawn_turning_, shown_light_});
     area_target_ = make_target({area_turning_});
     all_target_ = make_target({all_turning_});
@@ -162,7 +161,7 @@ FlashLimiter::FlashLimiter(int width, int height)
         show_targets_[set] = make_target({shown_, pixels_[set]});
         blocks_[set][0] = make_texture(across_, down_, GL_RGBA16UI);  // mean
         blocks_[set][1] = make_texture(across_, down_, GL_RGBA32UI);  // counts
-        block_targets_[set] = make_target({blocks_[set][0], blocks_[set][1]});
+        block_targets_[set] = make_target({blocks_[set][0], blocks_[set][1], look_});
         groups_[set] = make_texture(groups_across, groups_down, GL_RGBA32UI);
         group_targets_[set] = make_target({groups_[set], group_over_});
     }
@@ -173,7 +172,7 @@ FlashLimiter::~FlashLimiter() {
     for (const unsigned f : {read_target_, area_target_, all_target_, groups_target_}) glDeleteFramebuffers(1, &f);
     for (const unsigned* f : {show_targets_, block_targets_, group_targets_}) glDeleteFramebuffers(2, f);
     for (const unsigned t : {linear_codes_, drawn_colour_, drawn_turning_, shown_light_, area_turning_, all_turning_, group_over_,
-                             groups_over_, shown_})
+                             groups_over_, shown_, look_})
         glDeleteTextures(1, &t);
     glDeleteTextures(2, pixels_);
     glDeleteTextures(4, &blocks_[0][0]);
@@ -182,7 +181,8 @@ FlashLimiter::~FlashLimiter() {
     for (const unsigned p : programs_) glDeleteProgram(p);
 }
 
-void FlashLimiter::run(const Pass& pass, int width, int height, std::initializer_list<unsigned> inputs) const {
+void FlashLimiter::run(const Pass& pass, unsigned target, int width, int height, std::initializer_list<unsigned> inputs) const {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     const unsigned program = programs_[pass.program];
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "fresh"), fresh_);
@@ -203,32 +203,24 @@ void FlashLimiter::step(unsigned drawn_texture) {
     glActiveTexture(GL_TEXTURE0 + linear_codes_unit);
     glBindTexture(GL_TEXTURE_2D, linear_codes_);
     const unsigned* const was = blocks_[last];
-    const unsigned* const now = blocks_[current_];
     const int groups_across = across_ / group, groups_down = down_ / group;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, read_target_);
-    run(read_pass, across_, down_, {was[0], was[1], drawn_texture, shown_});
-    glBindFramebuffer(GL_FRAMEBUFFER, group_targets_[current_]);
-    run(group_pass, groups_across, groups_down, {groups_[last], drawn_colour_, shown_light_});
+    run(read_pass, read_target_, across_, down_, {was[0], was[1], drawn_texture, shown_});
+    run(group_pass, group_targets_[current_], groups_across, groups_down, {groups_[last], drawn_colour_, shown_light_});
 
     // The shares of the flags: blocks in 16x16 areas, then all; and of the groups.
     const GLint span = glGetUniformLocation(programs_[Pass::share], "span");
     glUseProgram(programs_[Pass::share]);
     glUniform2i(span, 16, 16);
-    glBindFramebuffer(GL_FRAMEBUFFER, area_target_);
-    run(share_pass, across_ / 16, down_ / 16, {drawn_turning_});
+    run(share_pass, area_target_, across_ / 16, down_ / 16, {drawn_turning_});
     glUniform2i(span, across_ / 16, down_ / 16);
-    glBindFramebuffer(GL_FRAMEBUFFER, all_target_);
-    run(share_pass, 1, 1, {area_turning_});
+    run(share_pass, all_target_, 1, 1, {area_turning_});
     glUniform2i(span, groups_across, groups_down);
-    glBindFramebuffer(GL_FRAMEBUFFER, groups_target_);
-    run(share_pass, 1, 1, {group_over_});
+    run(share_pass, groups_target_, 1, 1, {group_over_});
 
-    glBindFramebuffer(GL_FRAMEBUFFER, block_targets_[current_]);
-    run(decide_pass, across_, down_,
+    run(decide_pass, block_targets_[current_], across_, down_,
         {was[0], was[1], drawn_colour_, shown_light_, drawn_turning_, all_turning_, group_over_, groups_over_});
-    glBindFramebuffer(GL_FRAMEBUFFER, show_targets_[current_]);
-    run(show_pass, width_, height_, {drawn_texture, pixels_[last], now[0]});
+    run(show_pass, show_targets_[current_], width_, height_, {drawn_texture, pixels_[last], look_});
     fresh_ = false;
     check_gl("the flash limiter");
 }

@@ -49,7 +49,8 @@ public:
     struct Pass;  // one of its passes (flash_limiter.cpp)
 
 private:
-    void run(const Pass& pass, int width, int height, std::initializer_list<unsigned> inputs) const;
+    // Draws `pass` into `target`, of `width` x `height`, its inputs bound in the order it names them.
+    void run(const Pass& pass, unsigned target, int width, int height, std::initializer_list<unsigned> inputs) const;
 
     int width_, height_, across_, down_;  // pixels, blocks
     unsigned programs_[5] = {}, vao_ = 0, linear_codes_ = 0;
@@ -58,9 +59,10 @@ private:
     // group's state (flash_group.glsl).
     unsigned pixels_[2] = {}, blocks_[2][2] = {}, groups_[2] = {};
     // Within a frame: the blocks' drawn colours, flags and light as shown last; their flags' shares
-    // in 16x16 areas and in all; the groups' flags and their share; the picture shown.
+    // in 16x16 areas and in all; the groups' flags and their share; how the blocks are shown; the
+    // picture shown.
     unsigned drawn_colour_ = 0, drawn_turning_ = 0, shown_light_ = 0, area_turning_ = 0, all_turning_ = 0, group_over_ = 0,
-             groups_over_ = 0, shown_ = 0;
+             groups_over_ = 0, look_ = 0, shown_ = 0;
     unsigned show_targets_[2] = {}, block_targets_[2] = {}, group_targets_[2] = {}, read_target_ = 0, area_target_ = 0,
              all_target_ = 0, groups_target_ = 0;
     int current_ = 0;

@@ -10,7 +10,7 @@ run_packages=(
   libsdl2-dev libvorbis-dev libogg-dev libepoxy-dev libx11-dev libgl1-mesa-dri xfonts-base
 )
 test_packages=(
-  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev python3
   xvfb xauth xdotool x11-xserver-utils imagemagick vorbis-tools ffmpeg sox openbox x11-utils
   emscripten binaryen dpkg-dev chromium firefox-esr webkit2gtk-driver pulseaudio
   g++-mingw-w64-x86-64-posix meson ninja-build wine wine64

@@ -2,7 +2,7 @@
 // rule and counted against its budget, the running mean of its drawn colour, how much it holds,
 // and the frames it still settles.
 
-uniform highp usampler2D last_mean;    // rgb: the running mean of the drawn colour; a: the hold
+uniform highp usampler2D last_mean;    // the running mean of the drawn colour
 uniform highp usampler2D last_counts;  // see `pack_block`
 uniform float spread_frames;           // a block settles at least as long as its neighbours, less these
 
@@ -14,12 +14,12 @@ struct Block {
     vec3 mean;
 };
 
-// (mean rgb, hold) and (ages, the rule's extreme and from, its last | its bits << 16 | the fifth
-// age << 24, settle | excess << 8)
-void pack_block(Block b, float hold, out uvec4 mean, out uvec4 counts) {
+// (the mean) and (ages, the rule's extreme and from, its last | its bits << 16 | the fifth age << 24,
+// settle | excess << 8)
+void pack_block(Block b, out uvec4 mean, out uvec4 counts) {
     uvec3 rule = pack_rule(b.rule);
     uvec2 ages = pack_ages(b.ages, 8u);
-    mean = uvec4(bits16(b.mean), bits16(hold));
+    mean = uvec4(bits16(b.mean), 0u);
     counts = uvec4(ages.x, rule.x, rule.y | rule.z << 16u | ages.y << 24u, uint(b.settle) | uint(b.excess) << 8u);
 }
 

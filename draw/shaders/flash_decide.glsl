@@ -8,13 +8,17 @@ uniform sampler2D groups_over;         // 1x1: their shares
 uniform float counted_share, excess_share, group_excess_share;
 layout(location = 0) out uvec4 mean;
 layout(location = 1) out uvec4 counts;
+// How the show pass draws its pixels, sampled between blocks' centres: r, how much holds; g, 1
+// where held now, over its budget or its group's, so that its pixels make no transition at all.
+layout(location = 2) out vec4 look;
 
 void main() {
     ivec2 at = ivec2(gl_FragCoord.xy);
     vec3 d = of16(texelFetch(proposed, at, 0).rgb);
     float shown = of16(texelFetch(shown_light, at, 0).r);
     if (fresh) {
-        pack_block(Block(rule_from(luminance(d)), no_ages(), 0.0, 255.0, d), 0.0, mean, counts);
+        pack_block(Block(rule_from(luminance(d)), no_ages(), 0.0, 255.0, d), mean, counts);
+        look = vec4(0.0);
         return;
     }
     Block b = last_block(at, shown);
@@ -39,5 +43,6 @@ void main() {
     bool flickers = flags.g > 0.0 && (shares.g >= counted_share || groups_hold);
     b.settle = held || (b.settle > 0.0 && flickers) ? window : max(b.settle - 1.0, 0.0);
     b.mean = next_mean(b, d);
-    pack_block(b, held ? 1.0 : hold, mean, counts);
+    pack_block(b, mean, counts);
+    look = vec4(held ? 1.0 : hold, held ? 1.0 : 0.0, 0.0, 0.0);
 }

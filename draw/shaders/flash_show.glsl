@@ -1,11 +1,11 @@
 // The picture as the gentle mode shows it, pixel by pixel: drawn, or where its block holds, the
-// running mean of its drawn colour, which takes the flicker out of it; each pixel followed by the
-// rule, so that where it is held it makes no more than five transitions in a second, held short
-// of the next one. Blocks' holds are interpolated between their centres, so that no edge marks
-// where they meet.
+// running mean of its drawn colour, which takes the flicker out of it. Each pixel is followed by
+// the rule: where held, it makes no more than five transitions in a second, and where its block
+// (or group) is over its budget, none; it is held short of them. Blocks' holds are interpolated
+// between their centres, so that no edge marks where they meet.
 uniform sampler2D drawn;
 uniform highp usampler2D last_pixels;  // see `pack_pixel`
-uniform highp usampler2D blocks;       // the decide pass's means; a: the hold
+uniform sampler2D look;                // the decide pass's, filtered linearly: r the hold, g held now
 layout(location = 0) out vec4 shown;
 layout(location = 1) out uvec4 pixels;
 
@@ -28,14 +28,10 @@ Pixel unpack_pixel(uvec4 p) {
     return Pixel(root * root, unpack_rule(uvec3(p.y, p.z & 65535u, (p.z >> 16u) & 31u)), unpack_ages(uvec2(p.w, p.z >> 21u), 6u));
 }
 
-float hold_at(ivec2 block) { return of16(texelFetch(blocks, clamp(block, ivec2(0), textureSize(blocks, 0) - 1), 0).a); }
-
 void main() {
     ivec2 at = ivec2(gl_FragCoord.xy);
-    vec2 place = (vec2(at) + 0.5) / 4.0 - 0.5;  // among the blocks' centres
-    ivec2 first = ivec2(floor(place));
-    vec2 t = place - vec2(first);
-    float hold = mix(mix(hold_at(first), hold_at(first + ivec2(1, 0)), t.x), mix(hold_at(first + ivec2(0, 1)), hold_at(first + ivec2(1, 1)), t.x), t.y);
+    vec2 blocks = texture(look, (vec2(at) + 0.5) / vec2(textureSize(look, 0) * 4)).rg;
+    float hold = blocks.r, now_held = blocks.g;
     vec4 code = texelFetch(drawn, at, 0);
     vec3 d = to_linear(code.rgb);
     Pixel p;
@@ -48,9 +44,11 @@ void main() {
     shown = code;
     if (hold > 0.0) {
         vec3 now = mix(d, p.mean, hold);
-        if (!has_room(p.ages)) {  // five in the last second: kept short of another, as far as it holds
+        // Kept short of a transition as far as it holds, once it has made five in the last second.
+        float calm = max(has_room(p.ages) ? 0.0 : min(hold * 4.0, 1.0), now_held);
+        if (calm > 0.0) {
             vec2 range = calm_range(p.rule);
-            now = mix(now, at_luminance(now, clamp(luminance(now), range.x, range.y)), min(hold * 4.0, 1.0));
+            now = mix(now, at_luminance(now, clamp(luminance(now), range.x, range.y)), calm);
         }
         shown = vec4(to_srgb(now), 1.0);
     }
