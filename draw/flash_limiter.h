@@ -17,8 +17,9 @@
 // Showing, pixel by pixel: where its block holds, a pixel shows the running mean of its drawn
 // colour (a temporal low-pass at full resolution: flicker settles into its mean light, motion
 // leaves a soft trail), mixed with the drawn pixel as the blocks' holds are interpolated between
-// their centres, so that no edge marks where blocks meet. Every pixel is followed by the rule too,
-// and a held one that has made five transitions in the last second is kept short of another.
+// their centres, so that no edge marks where blocks meet. Every pixel is followed by the rule too:
+// a held one that has made five transitions in the last second is kept short of another, and
+// where its block or group is over its budget, short of any.
 // A single cut stays a cut, and where nothing is held every pixel is shown as drawn.
 //
 // Passes on the GPU (OpenGL 3.3 or WebGL 2), the shaders in draw/shaders: one over every pixel,
