@@ -1,3 +1,5 @@
+// The desktop program's start-up: the display, the music decoded in the background, the show run
+// to its end, paced by the music; the platform left as it was found.
 #pragma once
 
 namespace lightshow {

@@ -1,3 +1,5 @@
+// The object pass: the back buffer cleared, then every effect in the show's list drawn and
+// advanced by one frame, oldest first; effects that have faded out leave the list.
 #pragma once
 
 namespace lightshow {

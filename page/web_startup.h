@@ -1,3 +1,5 @@
+// The web page's start-up: the track decoded while the page waits, the viewer's choice, each
+// viewing run on the browser's animation frames.
 #pragma once
 
 namespace lightshow {

@@ -1,3 +1,5 @@
+// The frame loop's pass, from the cue schedule to the credits: everything of a frame but its
+// present, which the pacing (runner/pacing.h) times to the music.
 #pragma once
 
 #include "state/show.h"

@@ -37,7 +37,7 @@ double AnimationFrames::music_when_seen(double now_ms, double seen_ms) {
     }
     if (moving) {
         measure_pace(now_ms, heard);
-        music_ms_ = corrected(foreseen, heard, dt, settle_ms, snap_ms);
+        music_ms_ = corrected(foreseen, heard, dt, smoothing_ms, snap_ms);
     } else {
         music_ms_ = heard;
     }
@@ -61,7 +61,7 @@ class Pacing {
 public:
     Pacing(ShowRunner& runner, Screen& screen, Clock& clock, MusicClock& music, const std::function<bool()>& interrupted)
         : runner_(runner), screen_(screen), clock_(clock), music_(music), interrupted_(interrupted),
-          refresh_(screen.refresh_ms()) {}
+          refresh_ms_(screen.refresh_ms()) {}
 
     Ending play(const std::function<void()>& start_music) {
         // The first white frame is on screen as the music starts: the sound follows within its
@@ -78,14 +78,14 @@ public:
             if (!present_next()) continue;
             // Never on screen before its time. Timed to a refresh, the frame appears at the refresh
             // it was chosen for; a margin keeps the clocks' jitter from pushing it one refresh later.
-            if (const auto end = wait_for_music(due_ms(runner_.frame()) - (refresh_ > 0 ? hold_ms : 0))) return *end;
-            if (refresh_ > 0) clock_.sleep_until(visible_ms_ - refresh_ / 2);  // not on an earlier refresh
+            if (const auto end = wait_for_music(due_ms(runner_.frame()) - (refresh_ms_ > 0 ? hold_ms : 0))) return *end;
+            if (refresh_ms_ > 0) clock_.sleep_until(visible_ms_ - refresh_ms_ / 2);  // not on an earlier refresh
             screen_.present();
             shown_ms_ = clock_.now_ms();
             // A present that returns well before the refresh it was meant for did not wait for it:
             // the display no longer keeps the refresh it was measured at (a minimised window, a
             // driver's own queue). From now on each frame is presented at its time.
-            if (refresh_ > 0 && shown_ms_ < visible_ms_ - refresh_ / 4) refresh_ = 0;
+            if (refresh_ms_ > 0 && shown_ms_ < visible_ms_ - refresh_ms_ / 4) refresh_ms_ = 0;
         }
         return Ending::finished;
     }
@@ -93,16 +93,16 @@ public:
 private:
     // When a frame presented at `ready` reaches the screen: at once, or at the next refresh.
     double visible_from(double ready) const {
-        if (refresh_ <= 0) return ready;
-        const double refreshes = std::max(1.0, std::ceil((ready - shown_ms_) / refresh_));
-        return shown_ms_ + refreshes * refresh_;
+        if (refresh_ms_ <= 0) return ready;
+        const double refreshes = std::max(1.0, std::ceil((ready - shown_ms_) / refresh_ms_));
+        return shown_ms_ + refreshes * refresh_ms_;
     }
 
     // The music when a frame reaches the screen at `when`, foreseen at `now`. A refresh's time is
     // known from when a present returned, which is a little after it: a frame chosen for that
     // time could come a little early.
     double music_at(double when, double now) {
-        return music_.heard_ms() + (when - now) - (refresh_ > 0 ? return_latency_ms : 0);
+        return music_.heard_ms() + (when - now) - (refresh_ms_ > 0 ? return_latency_ms : 0);
     }
 
     // Composes and renders the frame due when it will be seen; false, after a short wait, when
@@ -113,7 +113,7 @@ private:
         const double music_then = music_at(visible_ms_, now);
         if (!refresh_step(runner_, screen_, music_then)) {
             // Wait for the next refresh, or until the next frame falls due.
-            const double wake = refresh_ > 0 ? visible_ms_ - cost_ms_ + 0.25
+            const double wake = refresh_ms_ > 0 ? visible_ms_ - cost_ms_ + 0.25
                                              : now + due_ms(runner_.frame() + 1) - music_then;
             clock_.sleep_until(std::min(wake, now + frame_ms));
             return false;
@@ -156,7 +156,7 @@ private:
     Clock& clock_;
     MusicClock& music_;
     const std::function<bool()>& interrupted_;
-    double refresh_;         // the display's refresh period, 0 once presents are not timed to it
+    double refresh_ms_;      // the display's refresh period, 0 once presents are not timed to it
     double cost_ms_ = 0;     // how long composing and rendering a frame has taken lately
     double shown_ms_ = 0;    // when the last present returned: under vsync, a refresh
     double visible_ms_ = 0;  // when the frame being presented will reach the screen

@@ -41,7 +41,7 @@ public:
     // is over, and nothing rendered then.
     std::optional<Ending> step(double now_ms);
 
-    static constexpr double settle_ms = 500;  // time constant of the smoothing
+    static constexpr double smoothing_ms = 500;  // time constant of the smoothing
     static constexpr double snap_ms = 50;     // a larger error is no jitter: taken at once
     static constexpr double pace_span_ms = 2000;  // the music's pace is measured over this much time
 

@@ -46,7 +46,7 @@ double DeviceClock::heard_ms(double now_ms) {
         // A clock held at the samples handed over stood still until a callback freed it, and
         // nothing better than the callbacks tells how far it has run since.
         const double predicted = held_back_ ? raw : value_ + dt * speed;
-        const double next = corrected(predicted, raw, dt, settle_ms, snap_ms);
+        const double next = corrected(predicted, raw, dt, smoothing_ms, snap_ms);
         held_back_ = next > cap;
         value_ = std::max(value_, std::min(next, cap));
     }

@@ -19,11 +19,11 @@ public:
 };
 
 // A clock's running estimate brought towards a new reading `dt_ms` after the last: by the share
-// dt / settle of the difference, so that a reading's jitter does not reach the picture, or at once
+// dt / smoothing of the difference, so that a reading's jitter does not reach the picture, or at once
 // when they differ by more than `snap_ms`, which is no jitter.
-inline double corrected(double estimate, double reading, double dt_ms, double settle_ms, double snap_ms) {
+inline double corrected(double estimate, double reading, double dt_ms, double smoothing_ms, double snap_ms) {
     const double error = reading - estimate;
-    return std::abs(error) > snap_ms ? reading : estimate + error * std::min(1.0, dt_ms / settle_ms);
+    return std::abs(error) > snap_ms ? reading : estimate + error * std::min(1.0, dt_ms / smoothing_ms);
 }
 
 // The music's clock read from an audio device that asks for samples by callback: the samples
@@ -43,7 +43,7 @@ public:
     // From one other thread: ms of music heard at `now_ms` on the steady clock.
     double heard_ms(double now_ms);
 
-    static constexpr double settle_ms = 50;  // time constant of the smoothing
+    static constexpr double smoothing_ms = 50;  // time constant of the smoothing
     static constexpr double snap_ms = 100;   // a larger error is not smoothed but taken at once
 
 private:

@@ -7,19 +7,19 @@ capture=$1 track=$2
 command -v ffmpeg >/dev/null || { echo "FAIL: ffmpeg is not installed" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0 passed=0
-check() {
-  local what=$1; shift
-  if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what" >&2; failures=$((failures + 1)); fi
+source "$(dirname "$0")/../support/checks.sh"
+# Runs a capture that the checks after it need; if it fails, says which and why, and stops.
+made() {
+  "$@" 2>"$work/made.err" || { echo "FAIL: $* ended with status $?: $(tail -n 3 "$work/made.err")" >&2; exit 1; }
 }
 differ() { ! cmp -s "$1" "$2"; }
 dominant() { convert "$1" -format %c histogram:info:- | sort -rn | head -1 | grep -oE '\([0-9]+,[0-9]+,[0-9]+\)' | tr -d '()'; }
 darkest_in() { convert "$1" -crop "$2" -colorspace gray -format '%[fx:int(255*minima)]' info:; }
 
 moments=1,13,37,61,166
-"$capture" --seed 7 --stills $moments --output "$work/a" 2>/dev/null
-"$capture" --seed 7 --stills $moments --output "$work/b" 2>/dev/null
-"$capture" --seed 8 --stills 13 --output "$work/c" 2>/dev/null
+made "$capture" --seed 7 --stills $moments --output "$work/a"
+made "$capture" --seed 7 --stills $moments --output "$work/b"
+made "$capture" --seed 8 --stills 13 --output "$work/c"
 for f in "$work"/a/*.png; do
   check "$(basename "$f") equal for equal seeds" cmp -s "$f" "$work/b/$(basename "$f")"
 done
@@ -35,13 +35,13 @@ check "the credits' second line" test "$(darkest_in "$work/a/still-166000.png" 1
 
 # Frames and WAV without ffmpeg: the sound is the track's own samples from the first frame on.
 oggdec -Q -R -o "$work/track.raw" "$track"
-PATH=/nonexistent "$capture" --from 1 --to 1.5 --output "$work/frames" 2>/dev/null
+made env PATH=/nonexistent "$capture" --from 1 --to 1.5 --output "$work/frames"
 check "30 frames between 1 and 1.5 s" test "$(ls "$work/frames" | grep -c '^frame-.*png$')" = 30
 check "audio.wav is the decoded track from 1 s on" \
   cmp -s -n 88200 -i 44:176400 "$work/frames/audio.wav" "$work/track.raw"
 check "the WAV is 0.5 s long" test "$(stat -c %s "$work/frames/audio.wav")" = $((44 + 88200))
 
-"$capture" --from 12 --to 13 --output "$work/v.mp4" 2>/dev/null
+made "$capture" --from 12 --to 13 --output "$work/v.mp4"
 frames=$(ffprobe -v error -select_streams v -show_entries stream=nb_frames,r_frame_rate -of csv=p=0 "$work/v.mp4")
 check "one second of H.264 at 60 fps ($frames)" test "$frames" = "60/1,60"
 tags=$(ffprobe -v error -select_streams v -show_entries stream=color_range,color_space,color_transfer,color_primaries \
@@ -69,7 +69,7 @@ check "the video's sound is the track (track $ref dB, difference $diff dB)" \
 # A name that neither a shell nor ffmpeg's options may read: it starts with '-' and holds a
 # quote and a command.
 name="-x \$(touch run) 'q'.mp4"
-(cd "$work" && "$capture" --from 30 --to 32.5 --output "$name" 2>/dev/null)
+(cd "$work" && made "$capture" --from 30 --to 32.5 --output "$name")
 check "an output named $name is an MP4" \
   test "$(ffprobe -v error -show_entries format=format_name -of default=nw=1:nk=1 "file:$work/$name")" = mov,mp4,m4a,3gp,3g2,mj2
 check "nothing in its name was run" test ! -e "$work/run"
@@ -90,7 +90,7 @@ check "the plot" test "$(identify -format %wx%h "$work/drawn.png")" = 1024x400
 if "$capture" --gentle --from 10 --to 12 --flashes "$work/gentle.json" >/dev/null 2>&1; then status=0; else status=$?; fi
 check "gently it is not (status $status)" test "$status" = 0
 check "the gentle report's verdict" grep -q '"verdict": "pass"' "$work/gentle.json"
-PATH=/nonexistent "$capture" --from 10 --to 12 --output "$work/flicker" 2>/dev/null
+made env PATH=/nonexistent "$capture" --from 10 --to 12 --output "$work/flicker"
 if "$capture" --input "$work/flicker" --flashes "$work/folder.json" >"$work/folder.txt" 2>/dev/null; then status=0; else status=$?; fi
 check "a folder of frames, read through ffmpeg, is over the limit too (status $status)" test "$status" = 3
 check "in the same seconds" test "$(grep -c 'over the limit of' "$work/folder.txt")" = "$(grep -c 'over the limit of' "$work/drawn.txt")"
@@ -158,5 +158,4 @@ check "a still after the show's end is refused ($status)" test "$status" = 1
 if "$capture" --frobnicate 2 --output x 2>/dev/null; then status=0; else status=$?; fi
 check "an unknown option is refused with the usage ($status)" test "$status" = 2
 
-echo "$passed passed, $failures failed"
-(( failures == 0 ))
+checks_done

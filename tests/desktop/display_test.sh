@@ -6,11 +6,7 @@
 set -euo pipefail
 prog=$1
 source "$(dirname "$0")/../support/xvfb.sh"
-failures=0 passed=0
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1; shift
-  if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what" >&2; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 black() { read -r _ max < <(area "$1" "$2"); [[ $max == 0 ]]; }
 
 for wm in none openbox; do
@@ -55,5 +51,4 @@ for wm in none openbox; do
     fi
   done
 done
-echo "$passed passed, $failures failed"
-(( failures == 0 ))
+checks_done

@@ -7,11 +7,7 @@ prog=$1
 source "$(dirname "$0")/../support/xvfb.sh"
 start_xvfb 1280x1024
 screen_before=$(xrandr --current)
-failures=0 passed=0
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1; shift
-  if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what" >&2; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 start_show() {  # start_show [ENV...]: the show, running, with its window up
   env SDL_AUDIODRIVER=dummy "$@" "$prog" 2>"$work/stderr" &
@@ -69,5 +65,4 @@ if "$prog" --frobnicate 2>"$work/stderr"; then status=0; else status=$?; fi
 check "an unknown argument: status 2 (got $status)" test "$status" = 2
 check "an unknown argument: the usage ($(cat "$work/stderr"))" grep -q 'usage: lightshow \[--gentle\]' "$work/stderr"
 
-echo "$passed passed, $failures failed"
-(( failures == 0 ))
+checks_done

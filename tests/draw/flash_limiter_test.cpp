@@ -185,14 +185,14 @@ TEST_F(FlashLimiterTest, AHeldAreaEasesBackToTheDrawnPicture) {
     for (size_t i = 0; i < apart.size(); ++i)
         if (apart[i] >= 8) far = i;
     for (back = far + 1; back < apart.size() && apart[back] > 1; ++back) {
-        EXPECT_LE(apart[back - 1] - apart[back], 3) << "a step of the way back, frame " << 60 + back;
+        EXPECT_LE(apart[back - 1] - apart[back], std::max(2, apart[back - 1] / 2)) << "a step of the way back, frame " << 60 + back;
     }
     ASSERT_GE(apart[0], 8) << "the flashing second is held, and the fade shown as its running mean trails it";
     ASSERT_LT(back, apart.size()) << "back to the drawn picture within three seconds";
     EXPECT_GE(back - far, 10u) << "from 8 levels apart to one within " << back - far << " frames";
 }
 
-// Held blocks settle for a second, longer only while their pixels flicker over enough of the
+// Held blocks settle for a second, longer only while their drawn light flickers over enough of the
 // picture to count: thin lines crossing them now and then do not keep them from the drawn picture.
 TEST_F(FlashLimiterTest, AfterAFlashingSecondThePictureReturnsThoughLinesCrossIt) {
     const auto clip = [](Batch& b, int f) {

@@ -303,7 +303,7 @@ TEST(Pacing, ABrowsersAnimationFramesShowEachFrameOnTheMusic) {
         {"the stamp's page time at twice the rate", 60, 3, -1, StampFault::double_rate},
         // Until the music's pace is known, the smoothing lags behind a clock that runs slow.
         {"a stamp that stands still, the context at 0.98", 60, 3, -1, StampFault::frozen, 0.98, 30, -1,
-         0.02 * AnimationFrames::settle_ms},
+         0.02 * AnimationFrames::smoothing_ms},
         {"a stamp of zeros", 60, 3, -1, StampFault::zero},
         {"a stamp 200 ms ahead one second in ten", 60, 3, -1, StampFault::jumps},
         {"a context that never runs: silent", 60, 0, -1, StampFault::none, 1, -1},

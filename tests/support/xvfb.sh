@@ -72,22 +72,23 @@ picture_up() {
 # leading_zeros FILE: how many zero bytes it starts with (an audio file's silence).
 leading_zeros() { perl -0777 -ne '/^(\0*)/; print length($1)' "$1"; }
 
-# How long the process's threads have waited for a CPU so far (the kernel's run delay), in ms.
-run_delay_ms() {
+# How long the processes' threads have waited for a CPU so far (the kernel's run delay), in ms.
+run_delay_ms() {  # run_delay_ms PID...
+  local pid
   # Threads may end while they are read: what is left counts.
-  { cat /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{ s += $2 } END { printf "%d", s / 1e6 }'
+  for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null || true; done | awk '{ s += $2 } END { printf "%d", s / 1e6 }'
 }
 
 # wait_exit PID SECONDS: sets $status to the exit status, or to "timeout" (and kills it) when the
-# process has not ended within SECONDS of the time it was given: the time its threads waited for
-# a CPU meanwhile does not count.
+# process has not ended within SECONDS of the time it was given: the time its threads, and the X
+# server's that it waits on to finish a frame, waited for a CPU meanwhile does not count.
 wait_exit() {
   local begun waited0 waited now_waited
   begun=$(date +%s.%N)
-  waited0=$(run_delay_ms "$1")
+  waited0=$(run_delay_ms "$1" $xvfb_pid)
   waited=$waited0
   while kill -0 "$1" 2>/dev/null; do
-    now_waited=$(run_delay_ms "$1")
+    now_waited=$(run_delay_ms "$1" $xvfb_pid)
     (( now_waited > waited )) && waited=$now_waited  # a process gone meanwhile reads 0
     awk -v b="$begun" -v n="$2" -v w="$((waited - waited0))" -v t="$(date +%s.%N)" 'BEGIN { exit !(t > b + n + w / 1000) }' && {
       status=timeout

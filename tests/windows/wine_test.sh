@@ -7,11 +7,7 @@ set -euo pipefail
 win=$(cd "$1" && pwd) native=$(cd "$2" && pwd)
 source "$(dirname "$0")/../support/xvfb.sh"
 export WINEPREFIX=$win/wine WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-failures=0 passed=0
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1; shift
-  if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what" >&2; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 start_xvfb 1280x720
 wineboot -i >/dev/null 2>&1 || true
@@ -56,5 +52,4 @@ wait_exit "$prog_pid" 1
 prog_pid=""
 check "Escape ends lightshow.exe --gentle with status 0 (got $status; $(tr '\n' ' ' <"$work/stderr"))" test "$status" = 0
 stop_openbox
-echo "$passed passed, $failures failed"
-(( failures == 0 ))
+checks_done
