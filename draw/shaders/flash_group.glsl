@@ -5,8 +5,7 @@ uniform highp usampler2D last_group;   // see `pack_group`
 uniform highp usampler2D proposed;     // the read pass's colours
 uniform highp usampler2D shown_light;  // and its blocks' light as shown last
 layout(location = 0) out uvec4 group;
-// r: it would go over its budget now; g: it is over, now or since it went over within the last
-// second and still with as many transitions in it, as the analyzer's local readings count it
+// r: it would go over its budget now; g: it did within the last second, or would now
 layout(location = 1) out vec4 over;
 
 struct Group {
@@ -48,6 +47,6 @@ void main() {
     }
     follow(g.rule, shown);
     over.r = turns(g.rule, drawn) && !has_room(g.ages) ? 1.0 : 0.0;
-    over.g = over.r > 0.0 || (g.excess < window && !has_room(g.ages)) ? 1.0 : 0.0;
+    over.g = over.r > 0.0 || g.excess < window ? 1.0 : 0.0;
     group = pack_group(g);
 }
