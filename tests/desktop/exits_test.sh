@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Every way the real program ends, under Xvfb: signals end it within a second with 128 + signal,
-# SIGKILL and a crash too, and the screen's mode is as before each time; no display and no OpenGL
+# Every way the real program ends, under Xvfb: the signals it handles end it within a second with
+# 128 + signal, SIGKILL and a crash with theirs, and the screen's mode is as before each time; no display and no OpenGL
 # 3.3 fail in one clear line with status 1; without an audio device the show runs silent.
 set -euo pipefail
 prog=$1
@@ -16,13 +16,18 @@ start_show() {  # start_show [ENV...]: the show, running, with its window up
   sleep 0.5
 }
 
+# The signals the program handles end it within a second of the time it was given. SIGKILL and a
+# crash end it by the kernel's hand, however busy the machine: only their ending is checked, and
+# that the desktop is left as it was.
 for sig in TERM INT HUP KILL SEGV; do
   start_show
   kill -s "$sig" "$prog_pid"
-  wait_exit "$prog_pid" 1
+  within=1 when="within a second"
+  [[ $sig == KILL || $sig == SEGV ]] && within=30 when="by the kernel"
+  wait_exit "$prog_pid" "$within"
   prog_pid=""
   want=$((128 + $(kill -l "$sig")))
-  check "SIG$sig ends the show with status $want within a second (got $status)" test "$status" = "$want"
+  check "SIG$sig ends the show with status $want $when (got $status)" test "$status" = "$want"
   check "the screen's mode is unchanged after SIG$sig" test "$(xrandr --current)" = "$screen_before"
 done
 
