@@ -15,8 +15,8 @@ namespace lightshow {
 namespace {
 
 // The passes' inputs take units 2 on, in the order their passes list them: the renderer keeps 0
-// and 1 for the font and the picture.
-constexpr int first_unit = 2;
+// and 1 for the font and the picture. The table of the codes' linear light is on the last unit.
+constexpr int first_unit = 2, linear_codes_unit = 15;
 
 // The rule's numbers, from flash_rules.h, and the limiter's margins on them.
 struct Rule {
@@ -53,6 +53,7 @@ void set_rule(unsigned program) {
     set("window", float(flashes::frames_per_second));
     glUniform3f(glGetUniformLocation(program, "luminance_weights"), flashes::luminance_weight[0], flashes::luminance_weight[1],
                 flashes::luminance_weight[2]);
+    glUniform1i(glGetUniformLocation(program, "linear_codes"), linear_codes_unit);
 }
 
 // The layout and type that go with each texture format the limiter uses (WebGL 2 takes no other).
@@ -62,7 +63,8 @@ struct Format {
 constexpr Format formats[] = {{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
                               {GL_RGBA16UI, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT},
                               {GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT},
-                              {GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT}};
+                              {GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT},
+                              {GL_R32F, GL_RED, GL_FLOAT}};
 
 unsigned make_texture(int width, int height, GLenum format, const void* texels = nullptr, GLint filter = GL_NEAREST) {
     const Format* f = std::find_if(std::begin(formats), std::end(formats), [&](const Format& l) { return l.format == format; });
@@ -139,6 +141,7 @@ FlashLimiter::FlashLimiter(int width, int height)
     glGenVertexArrays(1, &vao_);
 
     glActiveTexture(GL_TEXTURE0 + first_unit);  // made on a unit of its own: the renderer's stay bound
+    linear_codes_ = make_texture(256, 1, GL_R32F, flashes::ColourTables::get().linear);
     const int groups_across = across_ / group, groups_down = down_ / group;
     drawn_colour_ = make_texture(across_, down_, GL_RGBA16UI);
     drawn_turning_ = make_texture(across_, down_, GL_RGBA8);
@@ -168,7 +171,7 @@ FlashLimiter::FlashLimiter(int width, int height)
 FlashLimiter::~FlashLimiter() {
     for (const unsigned f : {read_target_, area_target_, all_target_, groups_target_}) glDeleteFramebuffers(1, &f);
     for (const unsigned* f : {show_targets_, block_targets_, group_targets_}) glDeleteFramebuffers(2, f);
-    for (const unsigned t : {drawn_colour_, drawn_turning_, shown_light_, area_turning_, all_turning_, group_over_,
+    for (const unsigned t : {linear_codes_, drawn_colour_, drawn_turning_, shown_light_, area_turning_, all_turning_, group_over_,
                              groups_over_, shown_, look_})
         glDeleteTextures(1, &t);
     glDeleteTextures(2, pixels_);
@@ -197,6 +200,8 @@ void FlashLimiter::step(unsigned drawn_texture) {
     current_ ^= 1;
     glDisable(GL_BLEND);
     glBindVertexArray(vao_);
+    glActiveTexture(GL_TEXTURE0 + linear_codes_unit);
+    glBindTexture(GL_TEXTURE_2D, linear_codes_);
     const unsigned* const was = blocks_[last];
     const int groups_across = across_ / group, groups_down = down_ / group;
 

@@ -54,7 +54,7 @@ private:
     void run(const Pass& pass, unsigned target, int width, int height, std::initializer_list<unsigned> inputs) const;
 
     int width_, height_, across_, down_;  // pixels, blocks
-    unsigned programs_[5] = {}, vao_ = 0;
+    unsigned programs_[5] = {}, vao_ = 0, linear_codes_ = 0;
     // Two sets of state, the last frame's read while the next is written: each pixel's colour shown
     // and running mean (flash_show.glsl); each block's mean and counts (flash_blocks.glsl); each
     // group's state (flash_group.glsl).

@@ -12,13 +12,10 @@ uniform float window;       // frames in a second
 uniform float mean_weight;  // of the running mean of the drawn picture, each frame
 uniform float ease_frames;  // over which a held area returns to the drawn picture
 
-// sRGB's curve: its straight foot, and above it a polynomial within 0.14 % of the power (5e-4 of
-// light at most), which brings every 8-bit code back to itself; a power, or a table fetched,
-// for every pixel read would cost more than the rest of the limiter.
-vec3 to_linear(vec3 c) {
-    vec3 curve = 0.000905194171 + c * (0.0332388273 + c * (0.513832151 + c * (0.689104395 + c * (-0.340822446 + c * 0.1042089))));
-    return mix(c / 12.92, curve, step(0.04045, c));
-}
+// sRGB's curve from the analyzer's own table of the 256 codes: a colour as an 8-bit channel keeps it.
+uniform highp sampler2D linear_codes;  // 256 x 1
+float to_linear(float c) { return texelFetch(linear_codes, ivec2(int(floor(clamp(c, 0.0, 1.0) * 255.0 + 0.5)), 0), 0).r; }
+vec3 to_linear(vec3 c) { return vec3(to_linear(c.r), to_linear(c.g), to_linear(c.b)); }
 // sRGB's encoding from square roots, within a quarter of an 8-bit level of the curve.
 vec3 to_srgb(vec3 l) {
     vec3 s1 = sqrt(l), s2 = sqrt(s1), s3 = sqrt(s2);

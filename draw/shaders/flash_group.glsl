@@ -5,8 +5,7 @@ uniform highp usampler2D last_group;   // see `pack_group`
 uniform highp usampler2D proposed;     // the read pass's colours
 uniform highp usampler2D shown_light;  // and its blocks' light as shown last
 layout(location = 0) out uvec4 group;
-// r: it would go over its budget now; g: it did within the last second, or would now
-layout(location = 1) out vec4 over;
+layout(location = 1) out vec4 over;  // r: it would go over now; g: it did within the last second, or would now
 
 struct Group {
     Rule rule;

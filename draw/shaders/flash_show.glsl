@@ -42,7 +42,6 @@ void main() {
         p.mean = mix(p.mean, d, mean_weight);
     }
     shown = code;
-    float l = luminance(d);
     if (hold > 0.0) {
         vec3 now = mix(d, p.mean, hold);
         // Kept short of a transition as far as it holds, once it has made five in the last second.
@@ -52,8 +51,8 @@ void main() {
             now = mix(now, at_luminance(now, clamp(luminance(now), range.x, range.y)), calm);
         }
         shown = vec4(to_srgb(now), 1.0);
-        l = luminance(now);
     }
+    float l = luminance(to_linear(shown.rgb));  // as an 8-bit channel keeps it
     if (!fresh && turns(p.rule, l)) count(p.ages);
     follow(p.rule, l);
     pixels = pack_pixel(p);
