@@ -1,5 +1,6 @@
-// The one line a failure has to say: on stderr, and on Windows in a message box when the program
-// was not started from a console (a double-clicked program has nowhere else to say it).
+// What the program says: the one line of a failure on stderr, or the text asked for (--help) on
+// stdout; on Windows in a message box when the program was not started from a console (a
+// double-clicked program has nowhere else to say it).
 #pragma once
 
 #include <string>
@@ -7,5 +8,6 @@
 namespace lightshow {
 
 void report_error(const std::string& line);
+void report_text(const std::string& text);
 
 }  // namespace lightshow

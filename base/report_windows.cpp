@@ -16,4 +16,12 @@ void report_error(const std::string& line) {
     }
 }
 
+void report_text(const std::string& text) {
+    if (attach_console()) {
+        std::fputs(text.c_str(), stdout);
+    } else {
+        MessageBoxA(nullptr, text.c_str(), "lightshow", MB_OK | MB_ICONINFORMATION);
+    }
+}
+
 }  // namespace lightshow

@@ -15,9 +15,6 @@ namespace lightshow {
 // Whether frames of `width` x `height` hold the picture scaled, not as it is drawn.
 inline bool rescaled(int width, int height) { return width != GlRenderer::width || height != GlRenderer::height; }
 
-// When the show's last frame leaves the screen, in seconds from the start of the music.
-inline constexpr double show_end_s = due_ms(last_frame + 1) / 1000;
-
 struct CaptureOptions {
     uint64_t seed = 20261215;
     double from = 0;  // seconds from the start of the music

@@ -23,9 +23,10 @@ AudioOutput::~AudioOutput() {
 void AudioOutput::open(const Decoding& music) {
     if (device_) return;
     music_ = &music;
-    at_ = 0;
-    if (!subsystem_) return;
     const Sound& sound = music.sound();
+    at_ = music.begun() * sizeof(int16_t);
+    from_ms_ = music.from_s() * 1000;  // past the music's end, the silence after it counts
+    if (!subsystem_) return;
 
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(sound.rate);
@@ -51,7 +52,7 @@ void AudioOutput::start() {
 double AudioOutput::heard_ms() {
     if (started_ms_ < 0) return 0;
     const double now = clock_ms::monotonic();
-    return clock_ ? clock_->heard_ms(now) : now - started_ms_;
+    return from_ms_ + (clock_ ? clock_->heard_ms(now) : now - started_ms_);
 }
 
 void AudioOutput::feed(void* self, uint8_t* out, int len) {

@@ -20,9 +20,10 @@ public:
     // The device is opened for the sound's own rate and channel count; SDL converts if the
     // hardware differs.
     void open(const Decoding& music);
-    // The music starts now.
+    // The music starts now, from where its decoding began.
     void start();
-    // Follows the device's callbacks; without a device, the steady clock from start().
+    // From the start of the track: follows the device's callbacks; without a device, the steady
+    // clock from start().
     double heard_ms() override;
 
     // Frames per callback: a small buffer keeps what the device holds, and so the clock's
@@ -38,6 +39,7 @@ private:
     size_t at_ = 0;  // bytes played; touched only by the audio thread once playing
     std::unique_ptr<DeviceClock> clock_;
     double started_ms_ = -1;
+    double from_ms_ = 0;  // where the music starts in the track
 };
 
 }  // namespace lightshow

@@ -16,9 +16,31 @@ namespace {
 
 std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
+// "0 (DP-1, 1920x1080), 1 (HDMI-1, 1280x1024)"
+std::string screens_there_are() {
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r{};
+        SDL_GetDisplayBounds(i, &r);
+        const char* name = SDL_GetDisplayName(i);
+        list += (i ? ", " : "") + std::to_string(i) + " (" + (name ? std::string(name) + ", " : "") + std::to_string(r.w) + "x" +
+                std::to_string(r.h) + ")";
+    }
+    return list;
+}
+
+// A window of the size asked for, shrunk to fit the screen's usable area with its shape kept.
+SDL_Rect window_on(int screen, const Placement& where) {
+    SDL_Rect usable{0, 0, where.width, where.height};
+    SDL_GetDisplayUsableBounds(screen, &usable);
+    const double fit = std::min({1.0, double(usable.w) / where.width, double(usable.h) / where.height});
+    return {int(SDL_WINDOWPOS_CENTERED_DISPLAY(screen)), int(SDL_WINDOWPOS_CENTERED_DISPLAY(screen)),
+            std::max(1, int(where.width * fit)), std::max(1, int(where.height * fit))};
+}
+
 }  // namespace
 
-Display::Display() {
+Display::Display(const Placement& where) : windowed_(where.window) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");  // stay on screen when another window takes focus
 #if defined(__linux__)
     // Only drivers that put a picture in front of someone; SDL would otherwise fall back to an
@@ -34,14 +56,25 @@ Display::Display() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
-    // Full screen on the desktop's own mode: the physical mode is never switched, so nothing
-    // can be left behind in a changed mode however the process ends. The window is made to cover
-    // the display even before the request is answered: where no window manager answers it (a
-    // bare X session, a kiosk) it would otherwise keep a smaller size and crop the picture.
-    SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GlRenderer::width, GlRenderer::height};
-    if (SDL_GetDisplayBounds(0, &screen) != 0)
-        screen = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GlRenderer::width, GlRenderer::height};
-    window_ = open_full_screen_window("lightshow", screen, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (where.screen >= SDL_GetNumVideoDisplays()) {
+        const std::string why = "there is no screen " + std::to_string(where.screen) + "; the screens are " + screens_there_are();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw NoSuchScreen(why);
+    }
+    constexpr Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (where.window) {
+        const SDL_Rect r = window_on(where.screen, where);
+        window_ = SDL_CreateWindow("lightshow", r.x, r.y, r.w, r.h, flags | SDL_WINDOW_RESIZABLE);
+    } else {
+        // Full screen on the desktop's own mode: the physical mode is never switched, so nothing
+        // can be left behind in a changed mode however the process ends. The window is made to
+        // cover the display even before the request is answered: where no window manager answers
+        // it (a bare X session, a kiosk) it would otherwise keep a smaller size and crop the picture.
+        SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GlRenderer::width, GlRenderer::height};
+        if (SDL_GetDisplayBounds(where.screen, &screen) != 0)
+            screen = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GlRenderer::width, GlRenderer::height};
+        window_ = open_full_screen_window("lightshow", screen, flags | SDL_WINDOW_BORDERLESS);
+    }
     if (!window_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw DisplayError(sdl_error("cannot open the display window"));
@@ -121,7 +154,9 @@ int Display::escape_hits() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) ++hits;
-        // A request to quit or close the window is refused: the show ends only by Escape or by itself.
+        // Full screen, a request to quit or close the window is refused: the show ends only by
+        // Escape or by itself. A window's close button ends it, as any window's does.
+        if (windowed_ && e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) ++hits;
     }
     return hits;
 }

@@ -1,14 +1,27 @@
 #include "base/report.h"
+#include "desktop/options.h"
 #include "desktop/startup.h"
 
-#include <string_view>
+#include <string>
+#include <vector>
 
-// Without arguments the show as drawn; --gentle, the same show with its flashes limited.
+// The show as its command line asks (desktop/options.h): full screen, as drawn, unless told otherwise.
 int main(int argc, char** argv) {
-    const bool gentle = argc == 2 && std::string_view(argv[1]) == "--gentle";
-    if (argc > 1 && !gentle) {
-        lightshow::report_error("usage: lightshow [--gentle]   (--gentle: its flashes held to three a second)");
-        return 2;
+    using namespace lightshow;
+    ShowOptions options;
+    try {
+        options = parse_show_options(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& e) {
+        report_error(std::string("lightshow: ") + e.what());
+        return UsageError::status;
     }
-    return lightshow::run_lightshow(gentle);
+    if (options.help) {
+        report_text(show_usage());
+        return 0;
+    }
+    if (options.version) {
+        report_text(show_version() + "\n");
+        return 0;
+    }
+    return run_lightshow(options);
 }

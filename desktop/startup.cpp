@@ -16,30 +16,35 @@
 
 namespace lightshow {
 
-int run_lightshow(bool gentle) try {
-    // The track is decoded from its start on a thread of its own while the display opens; the
-    // music can start once its first seconds are there.
-    const Decoding music(track_bytes(embedded_track()));
+int run_lightshow(const ShowOptions& options) try {
+    // The track is decoded from the moment asked for on a thread of its own while the display
+    // opens; the music can start once its first seconds are there.
+    const Decoding music(track_bytes(embedded_track()), options.from_s);
     StopSignals signals;
     Platform platform;
     AudioOutput audio;
-    Display display;
-    display.hide_pointer();
-    display.set_gentle(gentle);
+    Display display(Placement{options.screen, options.window, options.window_width, options.window_height});
+    if (!options.window) display.hide_pointer();
+    display.set_gentle(options.gentle);
     ShowRunner runner(clock_ms::wall());
+    runner.compose(frame_to_show(options.from_s * 1000, runner.frame()));  // the passes before it, undrawn
     audio.open(music);
+    DelayedMusic heard(audio, options.audio_delay_ms);
 
-    // The music starts as the first white frame reaches the screen, and the show follows it.
+    // The music starts as the first frame reaches the screen, and the show follows it.
     SteadyClock clock;
     const auto start_music = [&] {
-        music.wait_for(music.sound().rate * music.sound().channels * 2);  // its first two seconds
+        music.wait_for(music.begun() + music.sound().rate * music.sound().channels * 2);  // its first two seconds
         audio.start();
     };
-    play_to_music(runner, display, clock, audio, start_music, [&] {
+    play_to_music(runner, display, clock, heard, start_music, [&] {
         music.check();  // a track that stops decoding ends the show with its fault
         return StopSignals::received() != 0;
     });
     return StopSignals::received() ? 128 + StopSignals::received() : 0;
+} catch (const NoSuchScreen& e) {
+    report_error(std::string("lightshow: ") + e.what());
+    return UsageError::status;
 } catch (const SoundError& e) {
     report_error(std::string("lightshow: cannot decode the soundtrack: ") + e.what());
     return 1;

@@ -2,10 +2,12 @@
 // to its end, paced by the music; the platform left as it was found.
 #pragma once
 
+#include "desktop/options.h"
+
 namespace lightshow {
 
-// Starts the show and runs it to its end. Returns the process exit status. `gentle`: the picture
-// through the flash limiter, its flashes held to three a second, area by area.
-int run_lightshow(bool gentle);
+// Starts the show as `options` ask and runs it to its end. Returns the process exit status: 0 at
+// the end or Escape, 2 when the screen asked for is not there, 1 on any other failure.
+int run_lightshow(const ShowOptions& options);
 
 }  // namespace lightshow

@@ -32,6 +32,7 @@ void Batch::start_frame() {
 void Batch::set_clear_colour(int r, int g, int b) { state_.clear_colour = {clamp_channel(r), clamp_channel(g), clamp_channel(b)}; }
 
 void Batch::clear() {
+    if (!drawing()) return;
     commands_.push_back({Command::Kind::clear, state_.blend, false, false, state_.clear_colour, static_cast<uint32_t>(quads()), 0});
 }
 
@@ -80,10 +81,12 @@ void Batch::quad(const Point (&c)[4], bool glyph, float u0, float v0, float u1, 
 }
 
 void Batch::fill_rect(double x, double y, double w, double h) {
+    if (!drawing()) return;
     quad({place(x, y, 0, 0), place(x, y, w, 0), place(x, y, w, h), place(x, y, 0, h)}, false);
 }
 
 void Batch::line(double x1, double y1, double x2, double y2) {
+    if (!drawing()) return;
     // Turned and scaled about its start; then drawn between the centres of its end pixels,
     // one half pixel longer at each end so that both end pixels are covered.
     const Point end = place(x1, y1, x2 - x1, y2 - y1);
@@ -107,6 +110,7 @@ void Batch::line(double x1, double y1, double x2, double y2) {
 }
 
 void Batch::text(std::string_view s, double x, double y) {
+    if (!drawing()) return;
     double pen = 0;
     for (const char ch : s) {
         const int code = static_cast<unsigned char>(ch);

@@ -30,6 +30,15 @@ public:
 
     // A new frame begins: what was drawn before is forgotten, the drawing state is kept.
     virtual void start_frame() {}
+
+    // Whether the frame being drawn is to be seen. One passed over on the way to a later moment
+    // is not: its calls keep the drawing state and leave no geometry, and the show's objects may
+    // skip working out what only the picture needs.
+    bool drawing() const { return drawing_; }
+    void set_drawing(bool on) { drawing_ = on; }
+
+private:
+    bool drawing_ = true;
 };
 
 }  // namespace lightshow

@@ -35,13 +35,15 @@ void tl::update(Show& show) {
     } else if (show.counter < 10) {
         phi1 = f32(double(phi1) - s);
     }
-    x1 = f32(cos_deg(phi1) * rad + xx);
-    y1 = f32(sin_deg(phi1) * rad + yy);
-    x2 = f32(cos_deg(phi2) * rad + xx);
-    y2 = f32(sin_deg(phi2) * rad + yy);
+    if (c.drawing()) {  // the ends matter to the picture only
+        x1 = f32(cos_deg(phi1) * rad + xx);
+        y1 = f32(sin_deg(phi1) * rad + yy);
+        x2 = f32(cos_deg(phi2) * rad + xx);
+        y2 = f32(sin_deg(phi2) * rad + yy);
+        c.line(x1, y1, x2, y2);
+    }
     rad = f32(double(rad) + double(s) * 2);
     if (show.zeit > 158500.0f) rad = f32(double(rad) + double(s) * 6);
-    c.line(x1, y1, x2, y2);
     alpha = f32(double(alpha) - 0.015f);
     if (alpha < 0.01f) show.list.remove(this);
 }

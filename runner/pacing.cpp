@@ -64,10 +64,11 @@ public:
           refresh_ms_(screen.refresh_ms()) {}
 
     Ending play(const std::function<void()>& start_music) {
-        // The first white frame is on screen as the music starts: the sound follows within its
-        // device's buffer, the picture never leads it by more.
+        // The first frame is on screen as the music starts: the sound follows within its device's
+        // buffer, the picture never leads it by more. It is the first white frame, or the frame of
+        // the moment the runner was brought to.
         const double begun = clock_.now_ms();
-        runner_.compose(0);
+        runner_.compose(std::max(0L, runner_.frame()));
         screen_.render(runner_.batch());
         cost_ms_ = std::min(max_cost_ms, clock_.now_ms() - begun);
         screen_.present();

@@ -16,8 +16,9 @@ namespace lightshow {
 
 enum class Ending { finished, escape, interrupted };
 
-// Presents the first white frame and starts the music with `start_music`, then follows the
-// music's clock to the show's end, an Escape press or `interrupted()`.
+// Presents the first frame and starts the music with `start_music`, then follows the music's
+// clock to the show's end, an Escape press or `interrupted()`. The first frame is the white one,
+// or the one `runner` was brought to (a show started at a later moment, its music with it).
 Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, MusicClock& music,
                      const std::function<void()>& start_music, const std::function<bool()>& interrupted);
 

@@ -2,6 +2,8 @@
 
 #include "runner/frame_loop.h"
 
+#include <algorithm>
+
 namespace lightshow {
 
 ShowRunner::ShowRunner(uint64_t seed, Canvas* canvas) : rng_(seed), show_(canvas ? *canvas : batch_, rng_) {
@@ -9,10 +11,13 @@ ShowRunner::ShowRunner(uint64_t seed, Canvas* canvas) : rng_(seed), show_(canvas
 }
 
 void ShowRunner::compose(long frame) {
+    const long last = std::min(frame, last_frame);
     while (frame_ < frame && !finished()) {
+        show_.canvas.set_drawing(frame_ + 1 >= last);  // the frames before the last are not seen
         show_.canvas.start_frame();
         draw(++frame_);
     }
+    show_.canvas.set_drawing(true);
 }
 
 void ShowRunner::draw(long frame) {

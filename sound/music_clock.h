@@ -18,6 +18,25 @@ public:
     virtual bool standing() const { return false; }
 };
 
+// The music as it reaches the ear `delay_ms` after its device plays it (wireless headphones, a
+// television's sound bar), for a picture kept with what is heard; a negative delay has the
+// picture lead. Never below 0, never decreasing.
+class DelayedMusic final : public MusicClock {
+public:
+    DelayedMusic(MusicClock& music, double delay_ms) : music_(music), delay_ms_(delay_ms) {}
+    double heard_ms() override {
+        const double played = music_.heard_ms();
+        if (played > 0) heard_ = std::max(heard_, played - delay_ms_);
+        return heard_;
+    }
+    bool standing() const override { return music_.standing(); }
+
+private:
+    MusicClock& music_;
+    const double delay_ms_;
+    double heard_ = 0;
+};
+
 // A clock's running estimate brought towards a new reading `dt_ms` after the last: by the share
 // dt / smoothing of the difference, so that a reading's jitter does not reach the picture, or at once
 // when they differ by more than `snap_ms`, which is no jitter.

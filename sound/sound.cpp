@@ -138,10 +138,16 @@ void decode_frames(OggVorbis_File* f, int64_t count, int channels, int16_t* dst)
     if (left != 0) throw SoundError("stream ended before its stated length");
 }
 
-// Decodes frames [first, last) of an open stream into `out` (interleaved, from frame 0).
-void decode_part(OggVorbis_File* f, int64_t first, int64_t last, int channels, int16_t* out) {
+// Brings an open stream to frame `first`: decoding from there gives the samples a sequential
+// decode does.
+void seek_to(OggVorbis_File* f, int64_t first) {
     if (first > 0)
         if (const int err = ov_pcm_seek(f, first); err != 0) throw SoundError(describe(err));
+}
+
+// Decodes frames [first, last) of an open stream into `out` (interleaved, from frame 0).
+void decode_part(OggVorbis_File* f, int64_t first, int64_t last, int channels, int16_t* out) {
+    seek_to(f, first);
     decode_frames(f, last - first, channels, out + first * channels);
 }
 
@@ -200,7 +206,12 @@ Sound decode_vorbis(Bytes stream, int parts) {
     return sound;
 }
 
-StretchDecoder::StretchDecoder(Bytes stream) : file_(open_checked(stream, sound_, total_)) {}
+StretchDecoder::StretchDecoder(Bytes stream, double from_s) : file_(open_checked(stream, sound_, total_)) {
+    if (!(from_s >= 0)) throw SoundError("asked to begin before the stream");
+    const auto from = std::min(total_, static_cast<int64_t>(std::floor(std::min(from_s, 1e9) * double(sound_.rate))));
+    seek_to(file_->get(), from);
+    from_ = frames_ = from;
+}
 
 StretchDecoder::~StretchDecoder() = default;
 
@@ -210,7 +221,8 @@ void StretchDecoder::next(int64_t frames) {
     frames_ += n;
 }
 
-Decoding::Decoding(Bytes stream) : decoder_(stream) {
+Decoding::Decoding(Bytes stream, double from_s) : decoder_(stream, from_s), from_s_(from_s) {
+    ready_ = decoder_.decoded();
     thread_ = std::thread([this] {
         try {
             while (!decoder_.done() && !stop_) {

@@ -57,26 +57,29 @@ Sound decode_vorbis(Bytes stream, int parts = 0);
 
 class VorbisFile;
 
-// A stream decoded from its start a stretch at a time, by whoever calls next(): for a program
-// that has no threads to spare (a browser's), or the thread of a Decoding.
+// A stream decoded from its start (or from a later frame) a stretch at a time, by whoever calls
+// next(): for a program that has no threads to spare (a browser's), or the thread of a Decoding.
 class StretchDecoder {
 public:
     // Checks the stream whole, as decode_vorbis does, and throws SoundError when it fails.
-    explicit StretchDecoder(Bytes stream);
+    // Decoding begins `from_s` seconds in (at the frame of that moment; past the end, at the
+    // end); the samples before it are left undefined.
+    explicit StretchDecoder(Bytes stream, double from_s = 0);
     ~StretchDecoder();
     StretchDecoder(const StretchDecoder&) = delete;
     StretchDecoder& operator=(const StretchDecoder&) = delete;
 
-    // Sized whole from the start; its samples (interleaved) are final up to decoded().
+    // Sized whole from the start; its samples (interleaved) are final from where it began up to decoded().
     const Sound& sound() const { return sound_; }
     size_t decoded() const { return static_cast<size_t>(frames_ * sound_.channels); }
+    size_t begun() const { return static_cast<size_t>(from_ * sound_.channels); }  // the first sample decoded
     bool done() const { return frames_ == total_; }
     // Decodes up to `frames` more; throws SoundError when the stream fails.
     void next(int64_t frames);
 
 private:
     Sound sound_;
-    int64_t total_ = 0, frames_ = 0;
+    int64_t total_ = 0, from_ = 0, frames_ = 0;
     std::unique_ptr<VorbisFile> file_;
 };
 
@@ -87,14 +90,17 @@ private:
 class Decoding {
 public:
     // Checks the stream whole, as decode_vorbis does, and throws SoundError at once when it fails.
-    explicit Decoding(Bytes stream);
+    // Decoding begins `from_s` seconds in.
+    explicit Decoding(Bytes stream, double from_s = 0);
+    double from_s() const { return from_s_; }  // the moment it was asked to begin at
     ~Decoding();  // stops after the stretch in hand
     Decoding(const Decoding&) = delete;
     Decoding& operator=(const Decoding&) = delete;
 
-    // Sized whole from the start; its samples (interleaved) are final up to ready().
+    // Sized whole from the start; its samples (interleaved) are final from where it began up to ready().
     const Sound& sound() const { return decoder_.sound(); }
     size_t ready() const { return ready_.load(std::memory_order_acquire); }
+    size_t begun() const { return decoder_.begun(); }  // the first sample decoded
     // Blocks until `samples` are ready (or all of them); throws the SoundError that stopped the decoding.
     void wait_for(size_t samples) const;
     // Throws the SoundError that stopped the decoding, if one did.
@@ -102,6 +108,7 @@ public:
 
 private:
     StretchDecoder decoder_;
+    double from_s_;
     std::atomic<size_t> ready_{0};
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;

@@ -25,5 +25,7 @@ constexpr long passes_in_show() {
 inline constexpr long last_frame = passes_in_show() + 1;
 inline constexpr double frame_ms = 1000.0 / 60;
 constexpr double due_ms(long frame) { return double(frame) * 1000.0 / 60; }
+// When the show's last frame leaves the screen, in seconds from the start of the music.
+inline constexpr double show_end_s = due_ms(last_frame + 1) / 1000;
 
 }  // namespace lightshow

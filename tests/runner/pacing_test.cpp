@@ -108,6 +108,7 @@ public:
     SimAudio audio;
     ShowRunner* runner = nullptr;
     double now = 5000;
+    double from_ms = 0;  // where the music starts in the track
     bool music_started = false;
     std::vector<Present> presents;
     int escape_on_present = -1;
@@ -120,7 +121,8 @@ public:
 
     double now_ms() override { return now; }
     void sleep_until(double ms) override { now = std::max(now, ms) + 0.05; }
-    double heard_ms() override { return music_started ? audio.heard_ms(now) : 0; }
+    double heard_ms() override { return music_started ? from_ms + audio.heard_ms(now) : 0; }
+    double truth_ms(double at) const { return from_ms + audio.truth_ms(at); }
 
     void render(const Batch&) override {
         now += runner->frame() == setup.stall_frame ? 500 : setup.render_ms;
@@ -152,6 +154,16 @@ struct Playing {
         world.escape_on_present = escape_on_present;
         ending = play_to_music(runner, world, world, world, [&] { world.start_music(); }, [] { return false; });
     }
+    // The show from `from_s`, its music with it, the picture kept with the music as it reaches the
+    // ear `delay_ms` after the device plays it.
+    Playing(const Scenario& s, double from_s, double delay_ms) : world(s) {
+        canvas.show = &runner.show();
+        world.runner = &runner;
+        world.from_ms = from_s * 1000;
+        runner.compose(frame_to_show(world.from_ms, runner.frame()));
+        DelayedMusic heard(world, delay_ms);
+        ending = play_to_music(runner, world, world, heard, [&] { world.start_music(); }, [] { return false; });
+    }
 };
 
 }  // namespace
@@ -179,7 +191,7 @@ TEST(Pacing, EveryPassRunsOnceAndEveryPresentIsOnTheMusic) {
         Playing run(s);
         const World& w = run.world;
         const auto [earliest, latest] =
-            whole_show(run.ending, run.canvas, w.presents, [&](double at) { return w.audio.truth_ms(at); }, false);
+            whole_show(run.ending, run.canvas, w.presents, [&](double at) { return w.truth_ms(at); }, false);
         // The simulated callbacks come up to 1 ms late, so the music's clock may be as much behind,
         // and refreshes are foreseen half a millisecond early.
         EXPECT_GE(earliest, -0.1 - s.early_ms) << "a frame on screen before its time";
@@ -188,6 +200,35 @@ TEST(Pacing, EveryPassRunsOnceAndEveryPresentIsOnTheMusic) {
         EXPECT_GE(skipped, s.skipped_least);
         EXPECT_LE(skipped, s.skipped_most);
         std::printf("%-52s lag %6.2f to %6.2f ms, %5ld frames not shown\n", s.name, earliest, latest, skipped);
+    }
+}
+
+// lightshow --from S --audio-delay MS: the first frame is the one due at S, on screen as the music
+// starts there, and each frame comes when the ear hears its moment, the delay after the device
+// plays it (or before, with the picture leading).
+TEST(Pacing, FromAMomentAndThroughADelayEveryFrameIsOnTheMusicAsHeard) {
+    const Scenario vsync{"vsync 60 Hz", 60, true, 3, -1, 1, 0.1, 0, 0};
+    const struct {
+        double from_s, delay_ms;
+    } cases[] = {{0, 250}, {0, -150}, {61, 0}, {166, 1000}, {100.5, -1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from_s << " s, delay " << c.delay_ms << " ms");
+        Playing run(vsync, c.from_s, c.delay_ms);
+        const World& w = run.world;
+        ASSERT_FALSE(w.presents.empty());
+        EXPECT_EQ(w.presents.front().frame, frame_to_show(c.from_s * 1000, -1)) << "the first frame shown is the moment's";
+        const auto [earliest, latest] = whole_show(
+            run.ending, run.canvas, w.presents,
+            [&](double at) {
+                // The first frame stays on screen until the ear hears the music, or, leading, is
+                // shown as the music starts: it is judged above, the others here.
+                const double ear = w.truth_ms(at) - c.delay_ms;
+                return at <= w.presents.front().on_screen_ms ? std::nan("") : ear;
+            },
+            false);
+        // Timed to a refresh, a frame may come as much as the hold before its time.
+        EXPECT_GE(earliest, -hold_ms) << "a frame on screen before the ear hears its moment";
+        EXPECT_LT(latest, frame_ms + hold_ms + 1.5) << "a frame more than one frame late";
     }
 }
 

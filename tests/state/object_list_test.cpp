@@ -103,15 +103,14 @@ private:
 
 }  // namespace
 
-// The developer checks of debug and sanitizer builds (make sanitize-test runs them).
+// The developer checks of debug and sanitizer builds (make sanitize-test runs them); a release
+// build has none, and no such test.
+#ifndef NDEBUG
 TEST_F(ObjectListTest, MakingOrEmptyingDuringThePassIsCaught) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "a release build has no developer checks";
-#else
     for (const bool empties : {false, true}) {
         show.list.remove_all();
         show.list.append(std::make_unique<Meddler>(empties));
         EXPECT_DEATH(show.list.pass(show), empties ? "emptied between passes" : "no object is made") << empties;
     }
-#endif
 }
+#endif

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The real program's options under Xvfb: bad values end it with one line and status 2 before
+# anything opens; --help and --version; a screen that is not there is named with those that are;
+# --window opens a window of that size with the picture 4:3 inside it, which Escape or its close
+# button ends; --from starts the show and its music at that moment.
+set -euo pipefail
+prog=$1 send_close=$2 track=$3
+source "$(dirname "$0")/../support/xvfb.sh"
+source "$(dirname "$0")/../support/checks.sh"
+black() { read -r _ max < <(area "$1" "$2"); [[ $max == 0 ]]; }
+one_line() { [[ $(wc -l <"$1") == 1 ]] && grep -q "^lightshow: $2" "$1"; }  # one_line FILE TEXT
+
+# Bad values, without a display: a program that opened anything first would fail otherwise
+# (no display) or leave its disk audio file behind.
+for args in "--from -3" "--from 999" "--from abc" "--display seven" "--audio-delay 5000" "--window 10x10" "--bogus"; do
+  status=0
+  # shellcheck disable=SC2086  # the words of one case
+  env -u DISPLAY SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/bad.raw" "$prog" $args >"$work/out" 2>"$work/err" || status=$?
+  check "$args: status 2 ($status)" test "$status" = 2
+  check "$args: one line naming it ($(head -c 200 "$work/err"))" one_line "$work/err" ".*${args#* }"
+  check "$args: nothing opened" test ! -e "$work/bad.raw"
+  check "$args: nothing on stdout" test ! -s "$work/out"
+done
+
+"$prog" --help >"$work/help"
+for option in --gentle --window --display --from --audio-delay --version; do
+  check "--help lists $option" grep -q -- "$option" "$work/help"
+done
+check "--version prints the version ($("$prog" --version))" grep -Eq '^lightshow [0-9]+\.[0-9]+\.[0-9]+$' <("$prog" --version)
+
+start_xvfb 1024x768
+status=0
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/none.raw" "$prog" --display 3 2>"$work/err" || status=$?
+check "--display 3: status 2 ($status)" test "$status" = 2
+check "--display 3: one line naming the screens there are ($(cat "$work/err"))" one_line "$work/err" "there is no screen 3; the screens are 0 (.*1024x768)"
+check "--display 3: said before the sound opened" test ! -e "$work/none.raw"
+
+# A 16:9 window: the picture 600x450 in its middle, black bars 100 pixels wide beside it. From
+# 166 s the picture is the credits, white.
+SDL_AUDIODRIVER=dummy "$prog" --window 800x450 --from 166 2>"$work/stderr" &
+prog_pid=$!
+wid=$(wait_for_window)
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y, WIDTH, HEIGHT
+check "--window 800x450: a window of that size (${WIDTH}x${HEIGHT})" test "${WIDTH}x${HEIGHT}" = 800x450
+window_up() { convert "$1" -crop "800x450+$X+$Y" +repage "$work/window.png" && picture_up "$work/window.png"; }
+edges=(8x450+100+0 8x450+692+0 600x4+100+0 600x4+100+446)
+shoot_until "$work/screen.png" window_up >/dev/null
+for strip in "${edges[@]}"; do check "--window: the picture reaches $strip" bright "$work/window.png" "$strip"; done
+check "--window: black bar on the left" black "$work/window.png" 100x450+0+0
+check "--window: black bar on the right" black "$work/window.png" 100x450+700+0
+xdotool windowfocus --sync "$wid"
+xdotool key Escape
+wait_exit "$prog_pid" 1; prog_pid=""
+check "--window: Escape ends it with status 0 ($status)" test "$status" = 0
+
+SDL_AUDIODRIVER=dummy "$prog" --window 2>"$work/stderr" &
+prog_pid=$!
+wid=$(wait_for_window)
+"$send_close" "$wid"
+wait_exit "$prog_pid" 1; prog_pid=""
+check "--window: its close button ends it with status 0 ($status)" test "$status" = 0
+
+# From 166 s, full screen: the credits are on screen at once (black glyphs along the row
+# through "PROGRAM: JEX"), not the white opening.
+SDL_AUDIODRIVER=dummy "$prog" --from 166 2>"$work/stderr" &
+prog_pid=$!
+wid=$(wait_for_window)
+credits() { read -r mean _ < <(area "$1" 192x1+306+320); awk -v m="$mean" 'BEGIN { exit !(m < 0.95 && m > 0.5) }'; }
+shoot_until "$work/credits.png" credits
+check "--from 166: the credits are on screen" credits "$work/credits.png"
+kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true; prog_pid=""
+
+# From 100 s, the music the device plays is the track from 100 s on.
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$prog" --from 100 2>"$work/stderr" &
+prog_pid=$!
+wid=$(wait_for_window)
+second=$(( 44100 * 4 ))  # bytes
+for _ in $(seq 600); do (( $(stat -c %s "$work/audio.raw" 2>/dev/null || echo 0) > 2 * second )) && break; sleep 0.05; done
+kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true; prog_pid=""
+oggdec -Q -R -o "$work/ref.raw" "$track"
+lead=$(leading_zeros "$work/audio.raw")
+check "--from 100: the device plays the track from 100 s, after $lead bytes of silence" \
+  cmp -s -n "$second" -i "$lead:$(( 100 * second ))" "$work/audio.raw" "$work/ref.raw"
+
+checks_done
