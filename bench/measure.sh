@@ -11,9 +11,10 @@ declare -A measurements=(
   [gentle]="The gentle show against the show as drawn|$build/gentle_bench"
   [flash-filters]="The gentle MP4 beside FFmpeg's photosensitivity filter|$here/flash_filters_bench.sh $build"
   [gentle-stills]="The show as drawn and gently|$here/gentle_stills.sh $build"
+  [startup]="Start-up|$here/startup_bench.sh $build"
 )
 names=("$@")
-[[ ${#names[@]} -gt 0 ]] || names=(flashes gentle flash-filters gentle-stills)
+[[ ${#names[@]} -gt 0 ]] || names=(flashes gentle flash-filters gentle-stills startup)
 for name in "${names[@]}"; do
   [[ -n ${measurements[$name]:-} ]] || { echo "no measurement named $name; there are: ${!measurements[*]}" >&2; exit 2; }
   IFS='|' read -r title command <<<"${measurements[$name]}"

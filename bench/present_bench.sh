@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The real program under Xvfb, paced by the music (SDL's dummy audio driver): start-up to the
-# first white frame and from the music's start to it, then whole shows alone and beside busy
-# loops: the picture's lag behind the music at the four dark phases and the credits, the frames
-# not presented, the longest gap between presents.
+# The real program under Xvfb, paced by the music (SDL's dummy audio driver): from the first white
+# frame to the music's start, then whole shows alone and beside busy loops: the picture's lag
+# behind the music at the four dark phases and the credits, the frames not presented, the longest
+# gap between presents. (The start-up itself: startup_bench.sh.)
 # Usage: present_bench.sh BUILD_DIR [BUSY_LOOPS...]   (default: 0 1 2)
 set -euo pipefail
 build=$1; shift
@@ -14,10 +14,9 @@ source "$src/tests/support/swap_timer.sh"
 start_xvfb 1024x768
 
 for run in 1 2 3; do
-  export SWAP_TIMER_OUT="$work/run$run" SWAP_TIMER_START_MS=$(date +%s%3N)
+  export SWAP_TIMER_OUT="$work/run$run"
   timeout -s TERM 4 env LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$build/lightshow" || true
-  echo "start-up to the first white frame: $(timer_value "$work/run$run" first_white_ms) ms;" \
-       "music unpaused $(timer_value "$work/run$run" music_after_white_ms) ms after it"
+  echo "music unpaused $(timer_value "$work/run$run" music_after_white_ms) ms after the first white frame"
 done
 
 printf '%-12s %8s %8s %8s %8s %8s %12s %16s %22s %12s\n' "busy loops" dark1 dark2 dark3 dark4 credits "not shown" "fewest in 10 s" "longest gap" "music pace"

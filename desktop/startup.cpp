@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <string>
+#include <thread>
 
 namespace lightshow {
 
@@ -20,14 +21,16 @@ int run_lightshow(const ShowOptions& options) try {
     // The track is decoded from the moment asked for on a thread of its own while the display
     // opens; the music can start once its first seconds are there.
     const Decoding music(track_bytes(embedded_track()), options.from_s);
+    // A show from a later moment runs the passes before it (undrawn) while the display opens.
+    ShowRunner runner(clock_ms::wall());
+    std::jthread bringing([&] { runner.compose(frame_to_show(options.from_s * 1000, runner.frame())); });
     StopSignals signals;
     Platform platform;
     AudioOutput audio;
     Display display(Placement{options.screen, options.window, options.window_width, options.window_height});
     if (!options.window) display.hide_pointer();
     display.set_gentle(options.gentle);
-    ShowRunner runner(clock_ms::wall());
-    runner.compose(frame_to_show(options.from_s * 1000, runner.frame()));  // the passes before it, undrawn
+    bringing.join();
     audio.open(music);
     DelayedMusic heard(audio, options.audio_delay_ms);
 

@@ -35,14 +35,13 @@ check "--display 3: status 2 ($status)" test "$status" = 2
 check "--display 3: one line naming the screens there are ($(cat "$work/err"))" one_line "$work/err" "there is no screen 3; the screens are 0 (.*1024x768)"
 check "--display 3: said before the sound opened" test ! -e "$work/none.raw"
 
-# A 16:9 window: the picture 600x450 in its middle, black bars 100 pixels wide beside it. From
-# 166 s the picture is the credits, white.
-SDL_AUDIODRIVER=dummy "$prog" --window 800x450 --from 166 2>"$work/stderr" &
+# A 16:9 window: the picture 600x450 in its middle, black bars 100 pixels wide beside it.
+SDL_AUDIODRIVER=dummy "$prog" --window 800x450 2>"$work/stderr" &
 prog_pid=$!
 wid=$(wait_for_window)
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y, WIDTH, HEIGHT
-check "--window 800x450: a window of that size (${WIDTH}x${HEIGHT})" test "${WIDTH}x${HEIGHT}" = 800x450
-window_up() { convert "$1" -crop "800x450+$X+$Y" +repage "$work/window.png" && picture_up "$work/window.png"; }
+place=$(window_place "$wid")
+check "--window 800x450: a window of that size ($place)" test "${place%%+*}" = 800x450
+window_up() { convert "$1" -crop "$place" +repage "$work/window.png" && picture_up "$work/window.png"; }
 edges=(8x450+100+0 8x450+692+0 600x4+100+0 600x4+100+446)
 shoot_until "$work/screen.png" window_up >/dev/null
 for strip in "${edges[@]}"; do check "--window: the picture reaches $strip" bright "$work/window.png" "$strip"; done
@@ -60,14 +59,13 @@ wid=$(wait_for_window)
 wait_exit "$prog_pid" 1; prog_pid=""
 check "--window: its close button ends it with status 0 ($status)" test "$status" = 0
 
-# From 166 s, full screen: the credits are on screen at once (black glyphs along the row
-# through "PROGRAM: JEX"), not the white opening.
-SDL_AUDIODRIVER=dummy "$prog" --from 166 2>"$work/stderr" &
+# From 165.3 s, full screen: the credits are on screen at once, not the white opening, for the
+# five seconds left of the show.
+SDL_AUDIODRIVER=dummy "$prog" --from 165.3 2>"$work/stderr" &
 prog_pid=$!
 wid=$(wait_for_window)
-credits() { read -r mean _ < <(area "$1" 192x1+306+320); awk -v m="$mean" 'BEGIN { exit !(m < 0.95 && m > 0.5) }'; }
-shoot_until "$work/credits.png" credits
-check "--from 166: the credits are on screen" credits "$work/credits.png"
+shoot_until "$work/credits.png" shows_credits 1024x768+0+0
+check "--from 165.3: the credits are on screen" shows_credits 1024x768+0+0 "$work/credits.png"
 kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true; prog_pid=""
 
 # From 100 s, the music the device plays is the track from 100 s on.

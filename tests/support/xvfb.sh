@@ -56,6 +56,13 @@ wait_for_window() {  # prints the window id of the show
   echo "$wid"
 }
 
+# window_place WID: prints the window's inside as WxH+X+Y on the screen (a window manager's frame
+# left out).
+window_place() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h "+" x "+" y }'
+}
+
 area() {  # area FILE WxH+X+Y -> "MEAN MAX" of the region's brightness, each in 0..1
   convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:mean] %[fx:maxima]\n" info:
 }
@@ -67,6 +74,15 @@ bright() { read -r mean _ < <(area "$1" "$2"); awk -v m="$mean" 'BEGIN { exit !(
 picture_up() {
   local strip
   for strip in "${edges[@]}"; do bright "$1" "$strip" || { echo "$strip"; return 1; }; done
+}
+
+# shows_credits WxH+X+Y FILE: the picture, where it lies in FILE, shows the credits: black glyphs
+# along the row through "PROGRAM: JEX" (192 pixels from x 306 at y 320 of the 1024x768 picture).
+shows_credits() {
+  local w h x y mean
+  IFS='x+' read -r w h x y <<<"$1"
+  read -r mean _ < <(area "$2" "$(( 192 * w / 1024 ))x1+$(( x + 306 * w / 1024 ))+$(( y + 320 * h / 768 ))")
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.5 && m < 0.95) }'
 }
 
 # leading_zeros FILE: how many zero bytes it starts with (an audio file's silence).

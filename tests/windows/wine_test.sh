@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build under Wine (a private prefix under the build folder, Mono and Gecko not asked
 # for) on Xvfb with openbox: its unit tests pass, a seeded whole show draws exactly what the
-# Linux build draws, and the real lightshow.exe covers the screen with the picture and ends on
-# Escape with status 0 within a second. Usage: wine_test.sh WINDOWS_BUILD NATIVE_BUILD
+# Linux build draws, the real lightshow.exe covers the screen with the picture and ends on Escape
+# with status 0 within a second, and takes the options the Linux program takes.
+# Usage: wine_test.sh WINDOWS_BUILD NATIVE_BUILD
 set -euo pipefail
 win=$(cd "$1" && pwd) native=$(cd "$2" && pwd)
 source "$(dirname "$0")/../support/xvfb.sh"
@@ -28,7 +29,7 @@ wid=$(wait_for_window)
 # The 1024x768 picture at 960x720 between black bars 160 pixels wide, white with grey lines.
 edges=(8x720+160+0 8x720+1112+0 960x4+160+0 960x4+160+716)
 shoot_until "$work/shot.png" picture_up >/dev/null
-size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+size=$(window_place "$wid"); size=${size%%+*}
 check "lightshow.exe covers the screen ($size)" test "$size" = 1280x720
 for strip in "${edges[@]}"; do
   check "the picture reaches $strip" bright "$work/shot.png" "$strip"
@@ -51,5 +52,39 @@ xdotool windowfocus --sync "$wid" key Escape
 wait_exit "$prog_pid" 1
 prog_pid=""
 check "Escape ends lightshow.exe --gentle with status 0 (got $status; $(tr '\n' ' ' <"$work/stderr"))" test "$status" = 0
+# The same options as on Linux: a bad value is one line and status 2; --window opens a window of
+# that size with the picture 4:3 inside it; --from starts at that moment (the credits at 166 s).
+status=0
+wine "$win/lightshow.exe" --from -3 >"$work/out" 2>"$work/stderr" || status=$?
+check "lightshow.exe --from -3: status 2 ($status)" test "$status" = 2
+check "lightshow.exe --from -3: says why ($(grep lightshow "$work/stderr" | tr -d '\r'))" grep -q '^lightshow: --from wants seconds' "$work/stderr"
+check "lightshow.exe --version ($(wine "$win/lightshow.exe" --version | tr -d '\r'))" \
+  grep -Eq '^lightshow [0-9.]+' <(wine "$win/lightshow.exe" --version)
+
+SDL_AUDIODRIVER=dummy wine "$win/lightshow.exe" --window 800x450 2>"$work/stderr" &
+prog_pid=$!
+wid=$(wait_for_window)
+place=$(window_place "$wid")
+check "lightshow.exe --window 800x450: a window of that size ($place)" test "${place%%+*}" = 800x450
+edges=(8x450+100+0 8x450+692+0 600x4+100+0 600x4+100+446)
+in_window() { convert "$1" -crop "$place" +repage "$work/window.png" && picture_up "$work/window.png"; }
+shoot_until "$work/screen.png" in_window >/dev/null
+check "lightshow.exe --window: the picture 4:3 in the window ($(picture_up "$work/window.png" || true))" picture_up "$work/window.png"
+read -r _ max < <(area "$work/window.png" 95x450+0+0)
+check "lightshow.exe --window: the bar beside the picture is black (brightest $max)" test "$max" = 0
+xdotool windowfocus --sync "$wid" key Escape
+wait_exit "$prog_pid" 1
+prog_pid=""
+check "Escape ends lightshow.exe --window with status 0 (got $status)" test "$status" = 0
+
+# Five seconds before the end: the credits, 960x720 between the bars, until the show ends by itself.
+SDL_AUDIODRIVER=dummy wine "$win/lightshow.exe" --from 165.3 2>"$work/stderr" &
+prog_pid=$!
+wait_for_window >/dev/null
+shoot_until "$work/credits.png" shows_credits 960x720+160+0
+check "lightshow.exe --from 165.3: the credits are on screen" shows_credits 960x720+160+0 "$work/credits.png"
+wait_exit "$prog_pid" 10
+prog_pid=""
+check "lightshow.exe --from 165.3 ends by itself with status 0 (got $status)" test "$status" = 0
 stop_openbox
 checks_done
