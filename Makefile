@@ -8,14 +8,16 @@ CMAKE_TRACK := -DLIGHTSHOW_TRACK=$(if $(TRACK),$(abspath $(TRACK)))
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_TRACK)
 TRACK_FILE  := $(if $(TRACK),$(abspath $(TRACK)),$(abspath $(BUILD))/assets/rera.ogg)
 
-.PHONY: all deps build run web windows test unit-test sanitize-test fuzz-test web-test windows-test bench measure clean
+.PHONY: all deps build run web windows package test unit-test sanitize-test fuzz-test web-test windows-test package-test bench measure clean
 
 all: build
 
-# What to install: `run` what building and running the show need; `all` adds the test tools,
-# the benchmarks' library and the page's and Windows' toolchains.
+# What to install: `run` what building and running the show need; `package` adds Debian's
+# packaging tools; `all` adds those, the test tools, the benchmarks' library and the page's and
+# Windows' toolchains.
 PACKAGES ?= run
-test unit-test sanitize-test fuzz-test web-test windows-test web windows bench measure: PACKAGES = all
+package: PACKAGES = package
+test unit-test sanitize-test fuzz-test web-test windows-test package-test web windows bench measure: PACKAGES = all
 
 deps:
 	@tools/install-deps.sh $(PACKAGES)
@@ -35,9 +37,13 @@ web: build
 windows: build
 	@tools/windows/build.sh $(BUILD) $(TRACK_FILE) $(JOBS)
 
+# The Debian package, checked by lintian: $(BUILD)/lightshow_VERSION_ARCH.deb.
+package: build
+	@tools/package/build.sh $(BUILD)
+
 # Everything: the tests of the release build (a whole real-time show under Xvfb included), the
-# sanitizer build's tests, a minute of fuzzing of the sound loader, the web page in the browsers and
-# the Windows build under Wine; the benchmarks are built, so that they keep building. The page's
+# sanitizer build's tests, a minute of fuzzing of the sound loader, the Debian package installed,
+# run and purged, the web page in the browsers and the Windows build under Wine; the benchmarks are built, so that they keep building. The page's
 # and the Windows builds compile in the background meanwhile, on what the tests leave of the CPU.
 test: bench
 	@MAKE="$(MAKE)" tools/test_all.sh $(BUILD) $(TRACK_FILE) $(JOBS)
@@ -63,6 +69,10 @@ web-test: web
 
 windows-test: windows
 	tests/windows/wine_test.sh $(BUILD)-windows $(BUILD)
+
+# The package installed on this machine, run, and removed without a trace.
+package-test: package
+	tests/package/package_test.sh $(BUILD)
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)

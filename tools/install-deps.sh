@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages lightshow needs: `run` what building and running the show need,
-# `all` that and the test tools, benchmarks and the page's and the Windows build's toolchains.
+# `package` that and Debian's packaging tools, `all` those and the test tools, benchmarks and the
+# page's and the Windows build's toolchains.
 # Quiet when everything is there; as a normal user it goes through sudo when it can.
-# Usage: install-deps.sh run|all
+# Usage: install-deps.sh run|package|all
 set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config
   libsdl2-dev libvorbis-dev libogg-dev libepoxy-dev libx11-dev libgl1-mesa-dri xfonts-base
 )
+package_packages=(dpkg-dev help2man lintian imagemagick)
 test_packages=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev python3
   xvfb xauth xdotool x11-xserver-utils imagemagick vorbis-tools ffmpeg sox openbox x11-utils
@@ -17,8 +19,9 @@ test_packages=(
 )
 case ${1:-} in
   run) packages=("${run_packages[@]}") ;;
-  all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: install-deps.sh run|all" >&2; exit 2 ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  all) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: install-deps.sh run|package|all" >&2; exit 2 ;;
 esac
 
 missing=()

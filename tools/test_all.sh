@@ -41,6 +41,7 @@ start windows "$src/tools/windows/build.sh"
 stage unit-test
 stage sanitize-test
 stage fuzz-test
+stage package-test
 finish web
 finish windows
 stage web-test
