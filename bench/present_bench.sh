@@ -11,11 +11,12 @@ loads=("${@:-0}")
 src=$(cd "$(dirname "$0")/.." && pwd)
 source "$src/tests/support/xvfb.sh"
 source "$src/tests/support/swap_timer.sh"
+swap_timer=$(swap_timer_beside "$build/lightshow")
 start_xvfb 1024x768
 
 for run in 1 2 3; do
   export SWAP_TIMER_OUT="$work/run$run"
-  timeout -s TERM 4 env LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$build/lightshow" || true
+  timeout -s TERM 4 env LD_PRELOAD="$swap_timer" SDL_AUDIODRIVER=dummy "$build/lightshow" || true
   echo "music unpaused $(timer_value "$work/run$run" music_after_white_ms) ms after the first white frame"
 done
 
@@ -24,7 +25,7 @@ for load in "${loads[@]}"; do
   busy=()
   for _ in $(seq "$load"); do (while :; do :; done) & busy+=($!); done
   export SWAP_TIMER_OUT="$work/show$load"
-  LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$build/lightshow"
+  LD_PRELOAD="$swap_timer" SDL_AUDIODRIVER=dummy "$build/lightshow"
   [[ ${#busy[@]} -gt 0 ]] && { kill "${busy[@]}"; wait "${busy[@]}" 2>/dev/null || true; }
   f=$work/show$load
   printf '%-12s %8s %8s %8s %8s %8s %12s %9s%% at %3ss %8s ms at %6.1f s %12s\n' "$load" "$(timer_value "$f" lag_dark1_ms)" \

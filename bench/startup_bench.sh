@@ -8,6 +8,7 @@ build=$1
 src=$(cd "$(dirname "$0")/.." && pwd)
 source "$src/tests/support/xvfb.sh"
 source "$src/tests/support/swap_timer.sh"
+swap_timer=$(swap_timer_beside "$build/lightshow")
 start_xvfb 1024x768
 
 echo "| start | to the first frame on screen: median | fastest | slowest |"
@@ -18,7 +19,7 @@ for args in "" "--from 166"; do
     # The first frame either way has a white centre: the opening, or the credits' background.
     export SWAP_TIMER_OUT="$work/run" SWAP_TIMER_START_MS=$(date +%s%3N)
     # shellcheck disable=SC2086  # the options' words
-    timeout -s TERM 3 env LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$build/lightshow" $args || true
+    timeout -s TERM 3 env LD_PRELOAD="$swap_timer" SDL_AUDIODRIVER=dummy "$build/lightshow" $args || true
     times+=("$(timer_value "$work/run" first_white_ms)")
   done
   printf '%s\n' "${times[@]}" | sort -n | awk -v what="\`lightshow${args:+ $args}\`" '

@@ -18,6 +18,7 @@ EM_JS(uint8_t*, take_track, (int* size), {
 });
 
 EM_JS(void, tell_page, (const char* state, const char* detail), { lightshowPage(UTF8ToString(state), UTF8ToString(detail)); });
+EM_JS(double, linked_moment, (), { return linkedMoment(); });
 
 namespace lightshow {
 
@@ -42,6 +43,8 @@ Bytes page_track() {
 }
 
 void page_says(const char* state, const std::string& detail) { tell_page(state, detail.c_str()); }
+
+double page_moment() { return linked_moment(); }
 
 void on_page_start(std::function<void(double, double, bool)> start) { starting = std::move(start); }
 

@@ -11,8 +11,11 @@ namespace lightshow {
 
 // The track the page carries (a character per byte in the page), copied into the program's memory for good.
 Bytes page_track();
-// Tells the page how things stand: "decoding", "ready", "decoded", "started", "ended" or "failed", and why.
+// Tells the page how things stand: "decoding", "ready", "decoded", "readying" (a viewing chosen
+// before its moment is ready), "started", "ended" or "failed", and why.
 void page_says(const char* state, const std::string& detail = "");
+// The moment the page's address asks for (lightshow.html#t=61), in seconds; 0 without one.
+double page_moment();
 // The viewer's choice that starts a viewing calls `start(from_s, wall_clock_ms, gently)`: the
 // music from `from_s` seconds (lightshow.html#t=61), a seed from the wall clock, and whether the
 // flashes are limited.

@@ -1,5 +1,6 @@
 #include "page/web_startup.h"
 
+#include "base/clock.h"
 #include "page/page.h"
 #include "page/web_audio.h"
 #include "page/web_display.h"
@@ -7,6 +8,7 @@
 #include "runner/show_runner.h"
 #include "sound/track.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -22,25 +24,28 @@ void says_failed(const std::exception& e) {
     page_says("failed", sound ? std::string("the soundtrack does not decode: ") + e.what() : e.what());
 }
 
-// One viewing: a fresh show, from the click that starts it to its end.
+// One viewing: a fresh show, readied for its moment, then from the click that starts it to its end.
 struct Viewing {
-    Viewing(Screen& screen, MusicClock& music, uint64_t seed, double from_s, bool gently)
-        : runner(seed), frames(runner, screen, music), from_s(from_s), gently(gently) {}
+    Viewing(Screen& screen, MusicClock& music, uint64_t seed, double from_s)
+        : runner(seed), frames(runner, screen, music), from_s(from_s) {}
     ShowRunner runner;
     AnimationFrames frames;
     double from_s;         // where the music starts, in the track
-    bool gently;
+    bool chosen = false;   // the viewer chose it: it starts once ready
+    bool gently = false;
     bool started = false;  // the music plays and the animation frames show the show
 };
 
 struct Page {
     std::unique_ptr<WebDisplay> display;
     WebAudio audio;
+    Bytes stream;  // the track as the page carries it
     std::unique_ptr<StretchDecoder> track;
     size_t handed = 0;  // frames of the track handed to the music
     std::unique_ptr<Viewing> viewing;
     bool stepping = false;      // the work between animation frames goes on
     bool said_decoded = false;  // the page was told that the whole track is there
+    bool said_ready = false;    // the page offers its choice
 
     static constexpr double slice_s = 0.25;   // decoded at a time: a few ms, between two animation frames
     static constexpr double stretch_s = 4;    // handed to the music at a time
@@ -48,6 +53,14 @@ struct Page {
 
     size_t decoded_frames() const { return track->decoded() / size_t(track->sound().channels); }
     size_t frames_of(double seconds) const { return size_t(seconds * double(track->sound().rate)); }
+
+    // The track decoded from `from_s` on (all a viewing from there needs), none of it handed yet.
+    void decode_from(double from_s) {
+        track = std::make_unique<StretchDecoder>(stream, from_s);
+        audio.open(track->sound());
+        handed = track->begun() / size_t(track->sound().channels);
+        said_decoded = false;
+    }
 
     // Hands what is decoded and not yet handed to the music.
     void hand_over() {
@@ -71,47 +84,67 @@ struct Page {
         return !track->done();
     }
 
-    // The viewer's choice: the music from `from_s` seconds, the show where it stands then. From the
-    // start it plays at once with what is decoded, the rest following as it is decoded. A viewing
-    // from a later moment (lightshow.html#t=61) is made ready between animation frames first: its
-    // first second decoded, its show brought there a second at a time. Done in the click's own
-    // handler, that would hold the page for seconds, after which Firefox still gives the
-    // AudioContext's time from before them, and music set to start then would start late.
+    // A viewing from `from_s`, readied between animation frames from now on: its first second
+    // decoded, its show brought there a second at a time. The page's own moment (#t=61) is readied
+    // as the page opens and after each viewing, so that the click that chooses it starts it at once.
+    void ready_viewing(double from_s, double wall_clock_ms) {
+        if (frames_of(from_s) < track->begun() / size_t(track->sound().channels)) decode_from(from_s);
+        viewing = std::make_unique<Viewing>(*display, audio, static_cast<uint64_t>(wall_clock_ms), from_s);
+        keep_stepping();
+    }
+
+    // The viewer's choice: the music from `from_s` seconds, the show where it stands then. The
+    // viewing readied for that moment starts at once; any other is readied first. Done in the
+    // click's own handler, readying would hold the page for seconds, after which Firefox still
+    // gives the AudioContext's time from before them, and music set to start then would start late.
     void choose(double from_s, double wall_clock_ms, bool gently) {
         display->escape_hits();  // presses before the start do not count
         display->set_gentle(gently);
-        viewing = std::make_unique<Viewing>(*display, audio, static_cast<uint64_t>(wall_clock_ms), from_s, gently);
-        if (!make_ready()) keep_stepping();
+        if (!viewing || viewing->started || viewing->from_s != from_s) ready_viewing(from_s, wall_clock_ms);
+        viewing->chosen = true;
+        viewing->gently = gently;
+        if (ready(*viewing)) return start(*viewing);
+        char moment[32];
+        std::snprintf(moment, sizeof moment, "%g", from_s);
+        page_says("readying", moment);
     }
 
-    // One step towards the chosen viewing; true once it has started.
-    bool make_ready() {
-        Viewing& v = *viewing;
+    // One step towards the viewing's moment; true once it is ready to start.
+    bool ready(Viewing& v) {
         if (decoded_frames() < frames_of(v.from_s + 1) && !track->done()) return false;
         const long due = frame_to_show(v.from_s * 1000, v.runner.frame());
-        if (due - v.runner.frame() > frames_at_a_time) {
-            v.runner.compose(v.runner.frame() + frames_at_a_time);
-            return false;
-        }
+        if (due - v.runner.frame() <= frames_at_a_time) return true;
+        v.runner.compose(v.runner.frame() + frames_at_a_time);
+        return false;
+    }
+
+    void start(Viewing& v) {
         hand_over();
         refresh_step(v.runner, *display, v.from_s * 1000);
         audio.start(v.from_s);
         v.started = true;
         each_animation_frame([this](double now_ms) { return frame(now_ms); });
         page_says("started", v.gently ? "gently" : "as drawn");
-        return true;
     }
 
-    // The work between animation frames: the track decoded, a chosen viewing made ready. False
-    // once there is none left.
+    // The work between animation frames: the track decoded, a viewing readied, and started once
+    // ready if it was chosen; the choice offered once the page's own moment is ready. False once
+    // there is none left.
     bool step() {
         const bool decoding = decode_more();
         if (!decoding && track->done() && !said_decoded) {
             said_decoded = true;
             page_says("decoded");
         }
-        const bool readying = viewing && !viewing->started && !make_ready();
-        return decoding || readying;
+        if (!viewing || viewing->started) return decoding;
+        if (!ready(*viewing)) return true;
+        if (viewing->chosen) {
+            start(*viewing);
+        } else if (!said_ready) {
+            said_ready = true;
+            page_says("ready");
+        }
+        return decoding;
     }
 
     void keep_stepping() {
@@ -135,6 +168,7 @@ struct Page {
         }
         if (!viewing->frames.step(now_ms)) return true;
         end("ended");
+        ready_viewing(page_moment(), clock_ms::wall());
         return false;
     }
 
@@ -163,22 +197,23 @@ void open_web_page() {
         }
         page.display->black();
         page_says("decoding");
-        // The first seconds of the track now, the rest while the viewer chooses and watches.
-        page.track = std::make_unique<StretchDecoder>(track_bytes(page_track()));
-        page.audio.open(page.track->sound());
-        page.decode_to(2);
+        // The first seconds of the track from the page's moment now, the rest while the viewer
+        // chooses and watches; the choice is offered once the viewing from there is ready.
+        const double moment = page_moment();
+        page.stream = track_bytes(page_track());
+        page.decode_from(moment);
+        page.decode_to(moment + 2);
+        on_page_start([](double from_s, double wall_clock_ms, bool gently) {
+            try {
+                page.choose(from_s, wall_clock_ms, gently);
+            } catch (const std::exception& e) {
+                says_failed(e);
+            }
+        });
+        page.ready_viewing(moment, clock_ms::wall());
     } catch (const std::exception& e) {
         return says_failed(e);
     }
-    on_page_start([](double from_s, double wall_clock_ms, bool gently) {
-        try {
-            page.choose(from_s, wall_clock_ms, gently);
-        } catch (const std::exception& e) {
-            says_failed(e);
-        }
-    });
-    page_says("ready");
-    page.keep_stepping();
 }
 
 }  // namespace lightshow

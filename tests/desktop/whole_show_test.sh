@@ -13,8 +13,9 @@ src=$(cd "$(dirname "$0")/../.." && pwd)
 source "$src/tests/support/xvfb.sh"
 start_xvfb 1024x768
 source "$src/tests/support/swap_timer.sh"
+swap_timer=$(swap_timer_beside "$prog")
 
-SWAP_TIMER_OUT="$work/presents" env LD_PRELOAD="$work/swap_timer.so" SDL_AUDIODRIVER=dummy "$prog" "$@" 2>"$work/stderr" &
+SWAP_TIMER_OUT="$work/presents" env LD_PRELOAD="$swap_timer" SDL_AUDIODRIVER=dummy "$prog" "$@" 2>"$work/stderr" &
 prog_pid=$!
 wait_exit "$prog_pid" 300
 prog_pid=""

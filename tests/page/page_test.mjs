@@ -39,8 +39,8 @@ async function open(tab, hash = "", waitMs = 60000) {
   if (failure) throw new Error(failure);
 }
 
-// A viewing from a later moment starts once the page has decoded the track and run the show up
-// to it, between animation frames: seconds, and in WebKitGTK on a loaded machine up to 16 s.
+// A page opened at a later moment offers its choice once it has decoded the track there and run
+// the show up to it, between animation frames; the click then starts it at once.
 async function play(tab, hash, selector = "#play") {
   await open(tab, hash);
   await tab.click(selector);
@@ -163,7 +163,15 @@ async function walk(browser, { sound, reducedMotion }) {
   const darkGrey = g => g >= 4 && g < 20;
   for (const [name, hash, due, points, shows] of [["first dark phase", "#t=34.5", 2169, [[10, 10], [500, 10], [1010, 10]], g => g.every(darkGrey)],
                                                   ["credits", "#t=163.5", 9913, [[308, 320], [1000, 700]], ([letter, page]) => letter < 64 && page === 255]]) {
-    await play(tab, hash);
+    await open(tab, hash);
+    const waitedBefore = runDelayMs(browser.pid);
+    await tab.click("#play");
+    await tab.waitFor(() => document.body.className.startsWith("playing"), 15000, "playing");
+    // Readied while the page opened: the music and the show start in the click's own handler.
+    const started = await marks(tab), waitedNow = runDelayMs(browser.pid) - waitedBefore;
+    figures[`start from ${hash}`] = started.started - started.click;
+    check(`from ${hash}, the click starts it within 100 ms`, started.started - started.click <= 100 + waitedNow,
+          `${(started.started - started.click).toFixed(1)} ms, ${waitedNow.toFixed(0)} ms of the browser's waiting for a CPU`);
     const step = sound ? await contextStep(tab) : 0;
     // The page brought the show to that moment first: its music still starts when the page set it
     // to, not at a time already past (the context's time as it runs on, beside the page's clock, tells).
