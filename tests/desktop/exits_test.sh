@@ -65,9 +65,11 @@ check "no OpenGL 3.3: status 1 promptly (got $status)" test "$status" = 1
 check "no OpenGL 3.3: one line naming it" grep -q 'OpenGL 3.3' "$work/stderr"
 check "no OpenGL 3.3: only one line ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
 
-# The only argument is --gentle; anything else is refused at once with the usage.
+# An unknown argument is refused at once, pointing to the usage (the command line's own test
+# holds every option and bad value).
 if "$prog" --frobnicate 2>"$work/stderr"; then status=0; else status=$?; fi
 check "an unknown argument: status 2 (got $status)" test "$status" = 2
-check "an unknown argument: the usage ($(cat "$work/stderr"))" grep -q 'usage: lightshow \[--gentle\]' "$work/stderr"
+check "an unknown argument: named, with where the usage is ($(cat "$work/stderr"))" \
+  grep -q '"--frobnicate" is not an option of lightshow (see lightshow --help)' "$work/stderr"
 
 checks_done
