@@ -8,7 +8,7 @@ CMAKE_TRACK := -DLIGHTSHOW_TRACK=$(if $(TRACK),$(abspath $(TRACK)))
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_TRACK)
 TRACK_FILE  := $(if $(TRACK),$(abspath $(TRACK)),$(abspath $(BUILD))/assets/rera.ogg)
 
-.PHONY: all deps build run web windows package test unit-test sanitize-test fuzz-test web-test windows-test package-test bench measure clean
+.PHONY: all deps build run web windows package test unit-test system-test sanitize-test fuzz-test package-test browser-test windows-test bench measure clean
 
 all: build
 
@@ -17,7 +17,7 @@ all: build
 # Windows' toolchains.
 PACKAGES ?= run
 package: PACKAGES = package
-test unit-test sanitize-test fuzz-test web-test windows-test package-test web windows bench measure: PACKAGES = all
+test unit-test system-test sanitize-test fuzz-test package-test browser-test windows-test web windows bench measure: PACKAGES = all
 
 deps:
 	@tools/install-deps.sh $(PACKAGES)
@@ -46,10 +46,15 @@ package: build
 # run and purged, the web page in the browsers and the Windows build under Wine; the benchmarks are built, so that they keep building. The page's
 # and the Windows builds compile in the background meanwhile, on what the tests leave of the CPU.
 test: bench
-	@MAKE="$(MAKE)" tools/test_all.sh $(BUILD) $(TRACK_FILE) $(JOBS)
+	@MAKE="$(MAKE)" tests/test_all.sh $(BUILD) $(TRACK_FILE) $(JOBS)
 
+# The floors' GoogleTest programs: logic only, no display, GL or sound device.
 unit-test: build
-	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $$(( $(JOBS) + 1 ))
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -L unit -j $$(( $(JOBS) + 1 ))
+
+# The drawing layer on real OpenGL, the real programs under Xvfb and a whole show in real time.
+system-test: build
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -LE unit -j $$(( $(JOBS) + 1 ))
 
 sanitize-test: build
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIGHTSHOW_SANITIZE=ON -DLIGHTSHOW_TRACK=$(TRACK_FILE) >/dev/null
@@ -61,7 +66,7 @@ FUZZ_SECONDS ?= 60
 fuzz-test: build
 	tests/sound/fuzz_sound.sh $(FUZZ_SECONDS) $(BUILD)
 
-web-test: web
+browser-test: web
 	tests/page/decode_test.sh $(BUILD)/tests/page/decode_checksum $(BUILD)/web/tests/page/decode_checksum.js $(TRACK_FILE)
 	@cd tests/page && npm ci --no-audit --no-fund --silent
 	tests/page/page_bytes_test.sh $(BUILD)/tools/page_bytes

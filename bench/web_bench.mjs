@@ -1,6 +1,6 @@
 // The web page's figures in headless Chromium (SwiftShader): its size, loading, the first frame,
 // the frame times of the heaviest stretches and where they go, and the picture's lag behind the
-// music at two landmarks. Usage (after make web-test, which installs puppeteer-core):
+// music at two landmarks. Usage (after make browser-test, which installs puppeteer-core):
 //   node bench/web_bench.mjs build/web/lightshow.html
 import { chromium } from "../tests/page/browser.mjs";
 import { statSync } from "node:fs";

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One whole show in real time under Xvfb, beside whatever else the machine runs (in
-# `make unit-test`, the rest of the suite on every core): it ends by itself with status 0, and the
+# `make system-test`, the rest of the suite on every core): it ends by itself with status 0, and the
 # credits are presented within two frames of their place in the music (the dark phases within
 # three) beyond the time the machine kept its threads from a CPU, measured against the audio
 # callbacks' own clock (SDL's dummy driver).

@@ -39,10 +39,11 @@ SECONDS=0
 start web "$src/tools/web/build.sh"
 start windows "$src/tools/windows/build.sh"
 stage unit-test
+stage system-test
 stage sanitize-test
 stage fuzz-test
 stage package-test
 finish web
 finish windows
-stage web-test
+stage browser-test
 stage windows-test
