@@ -9,6 +9,7 @@
 #include "draw/gl_renderer.h"
 #include "draw/offscreen_gl.h"
 #include "flashes/analyzer.h"
+#include "runner/landmarks.h"
 #include "runner/show_runner.h"
 
 #include <epoxy/gl.h>
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     GlRenderer plain, gentle;
     gentle.set_gentle(true);
     const Window window;
-    ShowRunner runner(20261215);
+    ShowRunner runner(reference_seed);
     flashes::Analyzer drawn_flashes(GlRenderer::width, GlRenderer::height, from),
         shown_flashes(GlRenderer::width, GlRenderer::height, from);
     std::vector<double> cost, difference, within;

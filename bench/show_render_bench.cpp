@@ -2,6 +2,7 @@
 // unpaced, and reports per pass: CPU time of logic and batching, and time to GL completion.
 #include "draw/gl_renderer.h"
 #include "draw/offscreen_gl.h"
+#include "runner/landmarks.h"
 #include "runner/show_runner.h"
 
 #include <epoxy/gl.h>
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     GlRenderer renderer;
     std::vector<Sample> best;
     for (int n = 1; n <= shows; ++n) {
-        ShowRunner runner(20261215);
+        ShowRunner runner(reference_seed);
         BenchScreen screen(renderer, runner.show());
         run_every_frame(runner, screen);
         screen.samples.erase(screen.samples.begin(), screen.samples.begin() + 2);

@@ -30,8 +30,9 @@ static int pid; /* only the process that loaded us first, not a forked child */
 /* The landmarks, in the order they come, and when each is due: frame f is due f/60 s into the
  * music, and frame f shows pass f - 1. */
 static const char* const landmark_names[] = {"dark1", "dark2", "dark3", "dark4", "credits"};
-static const double landmark_due_ms[] = {2169 * 1000.0 / 60, 2528 * 1000.0 / 60, 2888 * 1000.0 / 60,
-                                         3248 * 1000.0 / 60, 9913 * 1000.0 / 60};
+static const double landmark_due_ms[] = {LIGHTSHOW_DARK1_FRAME * 1000.0 / 60, LIGHTSHOW_DARK2_FRAME * 1000.0 / 60,
+                                         LIGHTSHOW_DARK3_FRAME * 1000.0 / 60, LIGHTSHOW_DARK4_FRAME * 1000.0 / 60,
+                                         LIGHTSHOW_CREDITS_FRAME * 1000.0 / 60};
 /* The dark phases' greys 10, 30, 50 and 70 as the 16-bit target shows them. */
 static const int dark_grey[4][3] = {{8, 8, 8}, {33, 28, 33}, {49, 48, 49}, {74, 69, 74}};
 static double landmark_lag_ms[5] = {-1e9, -1e9, -1e9, -1e9, -1e9};

@@ -3,6 +3,7 @@
 // music at two landmarks. Usage (after make browser-test, which installs puppeteer-core):
 //   node bench/web_bench.mjs build/web/lightshow.html
 import { chromium } from "../tests/page/browser.mjs";
+import { landmarks } from "../tests/page/landmarks.mjs";
 import { statSync } from "node:fs";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -108,9 +109,9 @@ for (const [name, hash] of [["the first burst (12 s)", "#t=11.5"], ["the turn (6
               `to the frame's readback median ${median(drawn.map(d => d[1])).toFixed(1)} ms`);
   await page.close();
 }
-// The landmarks: the first dark phase begins with frame 2169, the credits with frame 9913.
-for (const [name, hash, due, x, y, shows] of [["first dark phase", "#t=35.5", 2169, 10, 10, f => f.grey >= 4 && f.grey < 20],
-                                              ["credits", "#t=164.5", 9913, 308, 320, f => f.grey < 64 && f.background === 255]]) {
+// The landmarks: the first frames of the first dark phase and of the credits.
+for (const [name, hash, due, x, y, shows] of [["first dark phase", "#t=35.5", landmarks.dark1_frame, 10, 10, f => f.grey >= 4 && f.grey < 20],
+                                              ["credits", "#t=164.5", landmarks.credits_frame, 308, 320, f => f.grey < 64 && f.background === 255]]) {
   const { page } = await start(hash);
   const frames = await record(page, 2, x, y);
   const first = frames.find(shows);

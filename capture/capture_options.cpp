@@ -35,7 +35,7 @@ std::string capture_usage() {
                "                         [--stills T1,T2,...] --output PATH\n"
                "       lightshow-capture [--seed N] [--from S] [--to S] [--gentle] [--input VIDEO|FOLDER] --flashes REPORT.json\n"
                "Renders the show off screen at 60 frames per second of show time and writes it out, or checks its flashes.\n"
-               "  --seed N      seed of the random generator (default 20261215): equal seeds, equal frames\n"
+               "  --seed N      seed of the random generator (default " + std::to_string(reference_seed) + "): equal seeds, equal frames\n"
                "  --from S      first moment to capture, seconds from the start of the music (default 0)\n"
                "  --to S        end of the capture (default ") +
            end +

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "draw/gl_renderer.h"
+#include "runner/landmarks.h"
 #include "state/show_clock.h"
 
 #include <cmath>
@@ -16,7 +17,7 @@ namespace lightshow {
 inline bool rescaled(int width, int height) { return width != GlRenderer::width || height != GlRenderer::height; }
 
 struct CaptureOptions {
-    uint64_t seed = 20261215;
+    uint64_t seed = reference_seed;
     double from = 0;  // seconds from the start of the music
     double to = show_end_s;
     // Of each frame written: the picture as drawn, or a frame that it is scaled into.

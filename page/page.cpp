@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 // The track's bytes, read back by the page (trackBytes in page.html) into the program's memory.
@@ -42,7 +43,12 @@ Bytes page_track() {
     return {reinterpret_cast<const std::byte*>(track), static_cast<size_t>(size)};
 }
 
-void page_says(const char* state, const std::string& detail) { tell_page(state, detail.c_str()); }
+void page_says(PageNews news, const std::string& detail) {
+    // The words page.html knows them by, in the order of PageNews.
+    static const char* const words[] = {"decoding", "ready", "decoded", "readying", "started", "silent", "ended", "failed"};
+    static_assert(std::size(words) == size_t(PageNews::failed) + 1);
+    tell_page(words[size_t(news)], detail.c_str());
+}
 
 double page_moment() { return linked_moment(); }
 

@@ -11,9 +11,19 @@ namespace lightshow {
 
 // The track the page carries (a character per byte in the page), copied into the program's memory for good.
 Bytes page_track();
-// Tells the page how things stand: "decoding", "ready", "decoded", "readying" (a viewing chosen
-// before its moment is ready), "started", "ended" or "failed", and why.
-void page_says(const char* state, const std::string& detail = "");
+// What the program tells the page (lightshowPage in page.html), each with its detail.
+enum class PageNews {
+    decoding,  // the track's first seconds
+    ready,     // the choice may be offered: a viewing from the page's moment starts at once
+    decoded,   // the whole track
+    readying,  // a viewing chosen before its moment is ready (detail: the moment, in seconds)
+    started,   // detail: "gently" or "as drawn"
+    silent,    // no sound here: the show goes on without it
+    ended,
+    failed,    // detail: why
+};
+// Tells the page how things stand.
+void page_says(PageNews news, const std::string& detail = "");
 // The moment the page's address asks for (lightshow.html#t=61), in seconds; 0 without one.
 double page_moment();
 // The viewer's choice that starts a viewing calls `start(from_s, wall_clock_ms, gently)`: the

@@ -118,7 +118,7 @@ double WebAudio::heard_ms() {
     if (clock_.silent() && !told_silent_) {
         told_silent_ = true;
         stop_music();  // a context that starts after all would be out of step
-        page_says("silent");
+        page_says(PageNews::silent);
     }
     return heard;
 }

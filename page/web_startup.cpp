@@ -21,7 +21,7 @@ namespace {
 // Tells the page why the show cannot play.
 void says_failed(const std::exception& e) {
     const bool sound = dynamic_cast<const SoundError*>(&e) != nullptr;
-    page_says("failed", sound ? std::string("the soundtrack does not decode: ") + e.what() : e.what());
+    page_says(PageNews::failed, sound ? std::string("the soundtrack does not decode: ") + e.what() : e.what());
 }
 
 // One viewing: a fresh show, readied for its moment, then from the click that starts it to its end.
@@ -106,7 +106,7 @@ struct Page {
         if (ready(*viewing)) return start(*viewing);
         char moment[32];
         std::snprintf(moment, sizeof moment, "%g", from_s);
-        page_says("readying", moment);
+        page_says(PageNews::readying, moment);
     }
 
     // One step towards the viewing's moment; true once it is ready to start.
@@ -124,7 +124,7 @@ struct Page {
         audio.start(v.from_s);
         v.started = true;
         each_animation_frame([this](double now_ms) { return frame(now_ms); });
-        page_says("started", v.gently ? "gently" : "as drawn");
+        page_says(PageNews::started, v.gently ? "gently" : "as drawn");
     }
 
     // The work between animation frames: the track decoded, a viewing readied, and started once
@@ -134,7 +134,7 @@ struct Page {
         const bool decoding = decode_more();
         if (!decoding && track->done() && !said_decoded) {
             said_decoded = true;
-            page_says("decoded");
+            page_says(PageNews::decoded);
         }
         if (!viewing || viewing->started) return decoding;
         if (!ready(*viewing)) return true;
@@ -142,7 +142,7 @@ struct Page {
             start(*viewing);
         } else if (!said_ready) {
             said_ready = true;
-            page_says("ready");
+            page_says(PageNews::ready);
         }
         return decoding;
     }
@@ -163,16 +163,16 @@ struct Page {
 
     bool frame(double now_ms) {
         if (display->context_gone(now_ms)) {
-            end("failed", "the browser took the picture's graphics context away and did not give it back");
+            end(PageNews::failed, "the browser took the picture's graphics context away and did not give it back");
             return false;
         }
         if (!viewing->frames.step(now_ms)) return true;
-        end("ended");
+        end(PageNews::ended);
         ready_viewing(page_moment(), clock_ms::wall());
         return false;
     }
 
-    void end(const char* how, const std::string& detail = "") {
+    void end(PageNews how, const std::string& detail = "") {
         audio.stop();
         display->black();
         viewing.reset();
@@ -196,7 +196,7 @@ void open_web_page() {
             page.display->render(warm_up.batch());
         }
         page.display->black();
-        page_says("decoding");
+        page_says(PageNews::decoding);
         // The first seconds of the track from the page's moment now, the rest while the viewer
         // chooses and watches; the choice is offered once the viewing from there is ready.
         const double moment = page_moment();

@@ -4,7 +4,7 @@
 #include "draw/gl_renderer.h"
 #include "draw/offscreen_gl.h"
 #include "flashes/analyzer.h"
-#include "tests/support/suite_set_up.h"
+#include "tests/support/gl_suite.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +17,10 @@ using namespace lightshow;
 
 namespace {
 
-class FlashLimiterTest : public ::testing::Test {
+class FlashLimiterTest : public GlSuite {
 protected:
-    static void SetUpTestSuite() {
-        set_up_.run([] {
-            gl_ = std::make_unique<OffscreenGl>();
-            plain_ = std::make_unique<GlRenderer>();
-            gentle_ = std::make_unique<GlRenderer>();
-            gentle_->set_gentle(true);
-        });
-    }
-    static void TearDownTestSuite() {
-        gentle_.reset();
-        plain_.reset();
-        gl_.reset();
-    }
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(set_up_.check());
+        ASSERT_NO_FATAL_FAILURE(GlSuite::SetUp());
         gentle_->set_gentle(true);
     }
 
@@ -45,10 +32,6 @@ protected:
         plain_->submit(b);
         return {gentle_->read_rgb(), plain_->read_rgb()};
     }
-
-    static inline std::unique_ptr<OffscreenGl> gl_;
-    static inline std::unique_ptr<GlRenderer> plain_, gentle_;
-    static inline SuiteSetUp set_up_;
 };
 
 // The largest difference of one channel. The shown picture holds 8-bit channels, the target 16-bit

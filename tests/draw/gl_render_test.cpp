@@ -6,7 +6,7 @@
 #include "draw/offscreen_gl.h"
 
 #include "font8x16.h"
-#include "tests/support/suite_set_up.h"
+#include "tests/support/gl_suite.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -22,24 +22,13 @@ struct Rgb8 {
     int r, g, b;
 };
 
-class GlRender : public ::testing::Test {
+class GlRender : public GlSuite {
 protected:
-    static void SetUpTestSuite() {
-        set_up_.run([] {
-            gl_ = std::make_unique<OffscreenGl>();
-            renderer_ = std::make_unique<GlRenderer>();
-        });
-    }
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(set_up_.check()); }
-    static void TearDownTestSuite() {
-        renderer_.reset();
-        gl_.reset();
-    }
     // Draws the batch over a cleared target and reads it back.
     void render() {
-        renderer_->submit(batch);
+        plain_->submit(batch);
         batch.start_frame();
-        pixels = renderer_->read_rgb();
+        pixels = plain_->read_rgb();
     }
     Rgb8 at(int x, int y) const {
         const size_t i = (static_cast<size_t>(y) * GlRenderer::width + x) * 3;
@@ -49,9 +38,6 @@ protected:
 
     Batch batch;
     std::vector<uint8_t> pixels;
-    static inline std::unique_ptr<OffscreenGl> gl_;
-    static inline std::unique_ptr<GlRenderer> renderer_;
-    static inline SuiteSetUp set_up_;
 };
 
 // One step of RGB565 is 8 levels of red and blue and 4 of green.
@@ -202,7 +188,7 @@ TEST_F(GlRender, GlyphsAtScaleTwoHaveHardPixelEdges) {
                 }
         }
     };
-    draw(*renderer_);
+    draw(*plain_);
     expect_glyphs("as drawn");
     {
         GlRenderer other;
@@ -213,7 +199,7 @@ TEST_F(GlRender, GlyphsAtScaleTwoHaveHardPixelEdges) {
         draw(other);
         expect_glyphs("gently, then as drawn");
     }
-    draw(*renderer_);
+    draw(*plain_);
     expect_glyphs("after another renderer");
 }
 
@@ -260,7 +246,7 @@ TEST_F(GlRender, ThePictureInAWindowKeepsHardPixelEdges) {
     };
     for (const Size size : {Size{1920, 1080}, Size{2048, 1536}, Size{1024, 768}, Size{1600, 900}, Size{1280, 1024}}) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
-        const std::vector<uint8_t> window = draw_to_window(*renderer_, size.w, size.h);
+        const std::vector<uint8_t> window = draw_to_window(*plain_, size.w, size.h);
         const Letterbox box = letterbox(size.w, size.h, GlRenderer::width, GlRenderer::height);
         int exact = 0, between = 0, wrong = 0, bars = 0;
         for (int y = 0; y < size.h; ++y) {

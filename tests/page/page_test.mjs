@@ -3,6 +3,7 @@
 // GL context. Firefox and WebKit need an X display ($DISPLAY).
 // Usage: node page_test.mjs PAGE.html SCREENSHOT_FOLDER [ENGINE...]
 import { chromium, colours, dominant, firefox, inPicture, pngSize, pulseAudio, runDelayMs, until, webkit } from "./browser.mjs";
+import { landmarks } from "./landmarks.mjs";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -158,11 +159,11 @@ async function walk(browser, { sound, reducedMotion }) {
   await tab.press("Escape");
   await tab.waitFor(() => document.body.className === "choosing", 5000, "the end after Escape");
 
-  // The picture on the music: the first dark phase begins with frame 2169, the credits with frame 9913.
-  // The dark phase is dark grey across the picture's top; the credits' first letter is dark on white.
+  // The picture on the music: the first frames of the first dark phase and of the credits. The
+  // dark phase is dark grey across the picture's top; the credits' first letter is dark on white.
   const darkGrey = g => g >= 4 && g < 20;
-  for (const [name, hash, due, points, shows] of [["first dark phase", "#t=34.5", 2169, [[10, 10], [500, 10], [1010, 10]], g => g.every(darkGrey)],
-                                                  ["credits", "#t=163.5", 9913, [[308, 320], [1000, 700]], ([letter, page]) => letter < 64 && page === 255]]) {
+  for (const [name, hash, due, points, shows] of [["first dark phase", "#t=34.5", landmarks.dark1_frame, [[10, 10], [500, 10], [1010, 10]], g => g.every(darkGrey)],
+                                                  ["credits", "#t=163.5", landmarks.credits_frame, [[308, 320], [1000, 700]], ([letter, page]) => letter < 64 && page === 255]]) {
     await open(tab, hash);
     const waitedBefore = runDelayMs(browser.pid);
     await tab.click("#play");

@@ -3,6 +3,8 @@
 // keep every object's state though they draw nothing.
 #include "runner/show_runner.h"
 
+#include "runner/landmarks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,12 +25,12 @@ bool operator==(const Command& a, const Command& b) {
 TEST(Moment, ABroughtShowDrawsWhatAPlayedOneDraws) {
     // The opening, the first dark phase, lines late in the show when they grow fastest, the
     // credits, the last frame, and a moment past it.
-    const long moments[] = {1, 2169, 9600, 9913, last_frame, last_frame + 60};
-    ShowRunner played(20261215);
+    const long moments[] = {1, dark_phase_frames[0], 9600, credits_frame, last_frame, last_frame + 60};
+    ShowRunner played(reference_seed);
     for (const long moment : moments) {
         SCOPED_TRACE(moment);
         while (played.frame() < moment && !played.finished()) played.compose(played.frame() + 1);
-        ShowRunner brought(20261215);
+        ShowRunner brought(reference_seed);
         brought.compose(moment);
         EXPECT_EQ(brought.frame(), played.frame());
         ASSERT_FALSE(played.batch().commands().empty()) << "the frame played to is drawn";

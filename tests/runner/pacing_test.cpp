@@ -1,6 +1,7 @@
 // The live loop against a simulated display and audio device, in virtual time, over whole shows.
 #include "runner/pacing.h"
 
+#include "runner/landmarks.h"
 #include "tests/support/sim_audio.h"
 #include "tests/support/sim_web_audio.h"
 
@@ -145,7 +146,7 @@ public:
 struct Playing {
     World world;
     PassCanvas canvas;
-    ShowRunner runner{20261215, &canvas};
+    ShowRunner runner{reference_seed, &canvas};
     Ending ending;
 
     explicit Playing(const Scenario& s, int escape_on_present = -1) : world(s) {
@@ -298,7 +299,7 @@ struct BrowserCase {
 struct BrowserViewing {
     Browser browser;
     PassCanvas canvas;
-    ShowRunner runner{20261215, &canvas};
+    ShowRunner runner{reference_seed, &canvas};
     AnimationFrames frames{runner, browser, browser};
     std::optional<Ending> ending;
     long first_after_hidden = -1;  // the index in `seen` of the first frame rendered when shown again

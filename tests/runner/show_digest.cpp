@@ -1,6 +1,7 @@
 // Prints a digest of every pass of a whole show with a fixed seed (or the one given): each drawing call with the
 // exact bits of its arguments and of the drawing state it draws with. Built for Linux and for
 // Windows, the two outputs must be the same line for line (tests/windows/wine_test.sh).
+#include "runner/landmarks.h"
 #include "runner/show_runner.h"
 
 #include <cstdint>
@@ -57,7 +58,7 @@ struct DigestScreen final : Screen {
 
 int main(int argc, char** argv) {
     DigestCanvas canvas;
-    ShowRunner runner(argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 20261215, &canvas);
+    ShowRunner runner(argc > 1 ? std::strtoull(argv[1], nullptr, 10) : reference_seed, &canvas);
     DigestScreen screen(canvas);
     run_every_frame(runner, screen);
 }

@@ -3,6 +3,7 @@
 #include "effects/tb.h"
 #include "effects/tbb.h"
 #include "effects/tl.h"
+#include "runner/landmarks.h"
 #include "runner/show_runner.h"
 #include "state/show_clock.h"
 
@@ -109,7 +110,7 @@ class WholeShow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static LoggingCanvas canvas;
-        static ShowRunner runner(20261215, &canvas);
+        static ShowRunner runner(reference_seed, &canvas);
         const Show& show = runner.show();
         canvas.show = &show;
         static LoggingScreen screen(canvas, show);

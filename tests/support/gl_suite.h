@@ -1,0 +1,38 @@
+// The drawing layer's tests on real OpenGL (Mesa llvmpipe, off screen): a context and two
+// renderers, one as drawn and one gentle, made once for each suite that derives from GlSuite. A
+// suite that cannot have them fails each of its tests with the reason.
+#pragma once
+
+#include "draw/gl_renderer.h"
+#include "draw/offscreen_gl.h"
+#include "tests/support/suite_set_up.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace lightshow {
+
+class GlSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        set_up_.run([] {
+            gl_ = std::make_unique<OffscreenGl>();
+            plain_ = std::make_unique<GlRenderer>();
+            gentle_ = std::make_unique<GlRenderer>();
+            gentle_->set_gentle(true);
+        });
+    }
+    static void TearDownTestSuite() {
+        gentle_.reset();
+        plain_.reset();
+        gl_.reset();
+    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(set_up_.check()); }
+
+    static inline std::unique_ptr<OffscreenGl> gl_;
+    static inline std::unique_ptr<GlRenderer> plain_, gentle_;
+    static inline SuiteSetUp set_up_;
+};
+
+}  // namespace lightshow
