@@ -3,7 +3,7 @@
 // music at two landmarks. Usage (after make browser-test, which installs puppeteer-core):
 //   node bench/web_bench.mjs build/web/lightshow.html
 import { chromium } from "../tests/page/browser.mjs";
-import { landmarks } from "../tests/page/landmarks.mjs";
+import { landmarks, marks, median, sleep } from "../tests/page/page_tools.mjs";
 import { statSync } from "node:fs";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -11,20 +11,18 @@ import { pathToFileURL } from "node:url";
 const path = resolve(process.argv[2]);
 const url = pathToFileURL(path).href;
 const browser = await chromium();
-const sleep = ms => new Promise(r => setTimeout(r, ms));
 
 async function start(hash, whenDecoded = true, beforePlay = null) {
   const { page } = await browser.tab(url);
   await page.goto(url + hash);
   await page.waitForFunction(() => document.body.className === "choosing", { timeout: 60000 });
-  // A page that decodes its whole track before it offers the choice (as pages before this one
-  // did) never says "decoded": its track is whole at "ready".
+  // A page whose track is whole by "ready" may not say "decoded" after it.
   if (whenDecoded)
     await page.waitForFunction(() => performance.getEntriesByName("decoded").length > 0, { timeout: 15000 }).catch(() => {});
-  const marks = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
+  const opened = await marks(page);
   if (beforePlay) await page.evaluate(beforePlay);
   await page.click("#play");
-  return { page, marks };
+  return { page, marks: opened };
 }
 
 // Records, for `seconds`, every animation frame's spacing and, right after the show drew it,
@@ -52,11 +50,11 @@ async function record(page, seconds, x, y) {
 console.log(`page: ${(statSync(path).size / 1024 / 1024).toFixed(2)} MB`);
 for (const waits of [false, true]) {
   // A viewer who chooses at once, and one who chooses once the whole track is decoded.
-  const { page, marks } = await start("", waits);
+  const { page, marks: opened } = await start("", waits);
   await sleep(300);
-  const after = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
-  console.log(`opening to the choice of "play": ${marks.ready.toFixed(0)} ms (its first seconds decoded in ` +
-              `${(marks.ready - marks.decoding).toFixed(0)} ms); the whole track decoded ${(after.decoded ?? after.ready).toFixed(0)} ms after opening; ` +
+  const after = await marks(page);
+  console.log(`opening to the choice of "play": ${opened.ready.toFixed(0)} ms (its first seconds decoded in ` +
+              `${(opened.ready - opened.decoding).toFixed(0)} ms); the whole track decoded ${(after.decoded ?? after.ready).toFixed(0)} ms after opening; ` +
               `"play" ${waits ? "after that" : "at once"}: to the first frame drawn ${(after.started - after.click).toFixed(0)} ms`);
   await page.close();
 }
@@ -83,7 +81,6 @@ function timeDrawnFrames() {
     window.drawn.push([t1 - t0, performance.now() - t0]);
   });
 }
-const median = xs => xs.sort((a, b) => a - b)[xs.length >> 1];
 {
   const { page } = await browser.tab("about:blank");
   await page.setContent(`<canvas id=c width=1024 height=768></canvas>`);

@@ -12,6 +12,7 @@ import { mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSyn
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { sleep } from "./page_tools.mjs";
 
 // Waits until `condition()` is true, polling; throws `what` after `ms`.
 export async function until(condition, ms, what) {
@@ -23,7 +24,6 @@ export async function until(condition, ms, what) {
   }
 }
 
-const sleep = ms => new Promise(r => setTimeout(r, ms));
 
 // The page's errors are collected by a script of the test's own, first in every document.
 const collectErrors = `(() => {

@@ -3,7 +3,7 @@
 // GL context. Firefox and WebKit need an X display ($DISPLAY).
 // Usage: node page_test.mjs PAGE.html SCREENSHOT_FOLDER [ENGINE...]
 import { chromium, colours, dominant, firefox, inPicture, pngSize, pulseAudio, runDelayMs, until, webkit } from "./browser.mjs";
-import { landmarks } from "./landmarks.mjs";
+import { landmarks, marks, median, sleep } from "./page_tools.mjs";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -22,8 +22,6 @@ function check(what, ok, detail = "") {
   return ok;
 }
 
-const sleep = ms => new Promise(r => setTimeout(r, ms));
-const marks = tab => tab.evaluate(() => Object.fromEntries(performance.getEntriesByType("mark").map(m => [m.name, m.startTime])));
 
 async function shot(tab, name) {
   const png = await tab.screenshot();
@@ -84,8 +82,6 @@ function record(tab, untilMs, points) {
       requestAnimationFrame(step);
     });`), untilMs, points);
 }
-
-const median = xs => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 
 // How the running AudioContext's time moves, as a page sees it: the median step between the
 // different values it gives when asked every millisecond or so for a quarter of a second.
