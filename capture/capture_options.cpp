@@ -1,5 +1,7 @@
 #include "capture/capture_options.h"
 
+#include "base/size_text.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,12 +19,11 @@ double seconds(const std::string& flag, const std::string& text) {
 
 // "WIDTHxHEIGHT", each even (as 4:2:0 video needs) and at most 8192.
 void parse_size(const std::string& text, CaptureOptions& o) {
-    int w = 0, h = 0, used = 0;
-    if (text.find_first_not_of("0123456789x") != std::string::npos ||
-        std::sscanf(text.c_str(), "%5dx%5d%n", &w, &h, &used) != 2 || used != int(text.size()) || w < 2 || h < 2 ||
-        w > 8192 || h > 8192 || w % 2 || h % 2)
+    const auto size = size_from_text(text);
+    const auto fits = [](int v) { return v >= 2 && v <= 8192 && v % 2 == 0; };
+    if (!size || !fits(size->width) || !fits(size->height))
         throw std::invalid_argument("--size wants WIDTHxHEIGHT in even numbers up to 8192, not \"" + text + "\"");
-    o.width = w, o.height = h;
+    o.width = size->width, o.height = size->height;
 }
 
 }  // namespace

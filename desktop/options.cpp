@@ -1,5 +1,6 @@
 #include "desktop/options.h"
 
+#include "base/size_text.h"
 #include "state/show_clock.h"
 
 #include <cmath>
@@ -24,13 +25,10 @@ std::optional<double> number(const std::string& text) {
 
 // "WIDTHxHEIGHT", each within the sizes a window may have.
 bool window_size(const std::string& text, ShowOptions& o) {
-    int w = 0, h = 0, used = 0;
-    if (text.find_first_not_of("0123456789x") != std::string::npos ||
-        std::sscanf(text.c_str(), "%6dx%6d%n", &w, &h, &used) != 2 || used != int(text.size()))
-        return false;
+    const auto size = size_from_text(text);
     const auto fits = [](int v) { return v >= ShowOptions::smallest_window && v <= ShowOptions::largest_window; };
-    if (!fits(w) || !fits(h)) return false;
-    o.window_width = w, o.window_height = h;
+    if (!size || !fits(size->width) || !fits(size->height)) return false;
+    o.window_width = size->width, o.window_height = size->height;
     return true;
 }
 
@@ -61,7 +59,9 @@ std::string show_usage() {
                "\n"
                "Options:\n"
                "  --gentle            the show with its flashes held to three a second, area by area\n"
-               "  --window[=WxH]      in a resizable window (1024x768 unless given) instead of full screen\n"
+               "  --window[=WxH]      in a resizable window (" +
+           std::to_string(GlRenderer::width) + "x" + std::to_string(GlRenderer::height) +
+           " unless given) instead of full screen\n"
                "  --display N         on screen N: 0 is the first (the default), 1 the second, ...\n"
                "  --from SECONDS      start at that moment, picture and music together (0 to ") +
            end +
