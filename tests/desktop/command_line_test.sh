@@ -47,9 +47,7 @@ shoot_until "$work/screen.png" window_up >/dev/null
 for strip in "${edges[@]}"; do check "--window: the picture reaches $strip" bright "$work/window.png" "$strip"; done
 check "--window: black bar on the left" black "$work/window.png" 100x450+0+0
 check "--window: black bar on the right" black "$work/window.png" 100x450+700+0
-xdotool windowfocus --sync "$wid"
-xdotool key Escape
-wait_exit "$prog_pid" 1; prog_pid=""
+press_escape "$wid"
 check "--window: Escape ends it with status 0 ($status)" test "$status" = 0
 
 SDL_AUDIODRIVER=dummy "$prog" --window 2>"$work/stderr" &

@@ -40,9 +40,7 @@ check "a clean end says nothing on stderr" test ! -s "$work/stderr"
 
 # No audio device at all: silent, one warning, and the show still ends by Escape.
 start_show SDL_AUDIODRIVER=none-here
-xdotool windowfocus --sync "$(wait_for_window)" key Escape
-wait_exit "$prog_pid" 1
-prog_pid=""
+press_escape "$(wait_for_window)"
 check "without an audio device the show runs and ends by Escape (got $status)" test "$status" = 0
 check "one warning line without an audio device ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
 check "the warning names the audio" grep -q 'runs silent' "$work/stderr"

@@ -29,10 +29,7 @@ kill -0 "$prog_pid" 2>/dev/null || fail "a window-close request ended the show"
 # its music's, is held back by that much and no more.
 waited_ms=$(run_delay_ms "$prog_pid")
 
-xdotool windowfocus --sync "$wid"
-xdotool key Escape
-wait_exit "$prog_pid" 1
-prog_pid=""
+press_escape "$wid"
 [[ $status == 0 ]] || fail "Escape did not end the show with status 0 within a second ($status)"
 # SDL's disk driver announces itself; nothing else may be said.
 said=$(grep -v -e 'disk i/o audio driver' -e 'Writing to file' "$work/stderr" || true)

@@ -15,9 +15,7 @@ SDL_AUDIODRIVER=dummy "$prog" 2>"$work/report" &
 prog_pid=$!
 wid=$(wait_for_window)
 sleep 10
-xdotool windowfocus --sync "$wid" key Escape
-wait_exit "$prog_pid" 20
-prog_pid=""
+press_escape "$wid" 20
 [[ $status == 0 ]] || { cat "$work/report" >&2; fail "status $status"; }
 errors=$(grep -E 'ERROR: AddressSanitizer|runtime error:' "$work/report" || true)
 [[ -z $errors ]] || { cat "$work/report" >&2; fail "sanitizer error"; }

@@ -20,10 +20,7 @@ for _ in $(seq 600); do
   kill -0 "$prog_pid" 2>/dev/null || fail "the program ended early: $(tr '\n' ' ' <"$work/stderr")"
   sleep 0.1
 done
-xdotool windowfocus --sync "$wid"
-xdotool key Escape
-wait_exit "$prog_pid" 5
-prog_pid=""
+press_escape "$wid" 5
 [[ $status == 0 ]] || fail "Escape did not end the show with status 0 ($status)"
 
 out_lead=$(leading_zeros "$work/audio.raw")

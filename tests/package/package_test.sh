@@ -32,9 +32,7 @@ wid=$(wait_for_window)
 edges=(8x768+0+0 8x768+1016+0 1024x4+0+0 1024x4+0+764)
 shoot_until "$work/shot.png" picture_up >/dev/null
 check "the menu's command ($command) shows the white opening" picture_up "$work/shot.png"
-xdotool windowfocus --sync "$wid" key Escape
-wait_exit "$prog_pid" 1
-prog_pid=""
+press_escape "$wid"
 check "Escape ends the installed program with status 0 ($status)" test "$status" = 0
 
 dpkg --purge lightshow >/dev/null

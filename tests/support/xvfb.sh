@@ -117,6 +117,14 @@ wait_exit() {
   { wait "$1"; } 2>/dev/null || status=$?  # the status says it; no "Killed" line from the shell
 }
 
+# press_escape WID [SECONDS]: Escape in the show's window, then $status as wait_exit sets it within
+# SECONDS (1 unless given); the program is gone either way.
+press_escape() {
+  xdotool windowfocus --sync "$1" key Escape
+  wait_exit "$prog_pid" "${2:-1}"
+  prog_pid=""
+}
+
 # shoot_until FILE COMMAND...: screenshots of the whole screen into FILE until COMMAND FILE holds,
 # for 30 s at most; the checks that follow judge the last one.
 shoot_until() {

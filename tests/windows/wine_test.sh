@@ -36,9 +36,7 @@ for strip in "${edges[@]}"; do
 done
 read -r _ max < <(area "$work/shot.png" 150x720+0+0)
 check "the bar is black (brightest $max)" test "$max" = 0
-xdotool windowfocus --sync "$wid" key Escape
-wait_exit "$prog_pid" 1
-prog_pid=""
+press_escape "$wid"
 check "Escape ends lightshow.exe with status 0 within a second (got $status)" test "$status" = 0
 
 # The gentle way to watch, the same flag as on Linux.
@@ -48,9 +46,7 @@ wid=$(wait_for_window)
 left_edge_up() { bright "$1" "${edges[0]}"; }
 shoot_until "$work/gentle.png" left_edge_up
 check "lightshow.exe --gentle shows the picture" left_edge_up "$work/gentle.png"
-xdotool windowfocus --sync "$wid" key Escape
-wait_exit "$prog_pid" 1
-prog_pid=""
+press_escape "$wid"
 check "Escape ends lightshow.exe --gentle with status 0 (got $status; $(tr '\n' ' ' <"$work/stderr"))" test "$status" = 0
 # The same options as on Linux: a bad value is one line and status 2; --window opens a window of
 # that size with the picture 4:3 inside it; --from starts at that moment (the credits at 166 s).
@@ -72,9 +68,7 @@ shoot_until "$work/screen.png" in_window >/dev/null
 check "lightshow.exe --window: the picture 4:3 in the window ($(picture_up "$work/window.png" || true))" picture_up "$work/window.png"
 read -r _ max < <(area "$work/window.png" 95x450+0+0)
 check "lightshow.exe --window: the bar beside the picture is black (brightest $max)" test "$max" = 0
-xdotool windowfocus --sync "$wid" key Escape
-wait_exit "$prog_pid" 1
-prog_pid=""
+press_escape "$wid"
 check "Escape ends lightshow.exe --window with status 0 (got $status)" test "$status" = 0
 
 # Five seconds before the end: the credits, 960x720 between the bars, until the show ends by itself.
