@@ -8,7 +8,7 @@ CMAKE_TRACK := -DLIGHTSHOW_TRACK=$(if $(TRACK),$(abspath $(TRACK)))
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_TRACK)
 TRACK_FILE  := $(if $(TRACK),$(abspath $(TRACK)),$(abspath $(BUILD))/assets/rera.ogg)
 
-.PHONY: all deps build run web windows package test unit-test system-test sanitize-test fuzz-test package-test browser-test windows-test bench measure clean
+.PHONY: all deps build run page windows package test unit-test system-test sanitize-test fuzz-test package-test browser-test windows-test bench measure clean
 
 all: build
 
@@ -17,7 +17,7 @@ all: build
 # Windows' toolchains.
 PACKAGES ?= run
 package: PACKAGES = package
-test unit-test system-test sanitize-test fuzz-test package-test browser-test windows-test web windows bench measure: PACKAGES = all
+test unit-test system-test sanitize-test fuzz-test package-test browser-test windows-test page windows bench measure: PACKAGES = all
 
 deps:
 	@tools/install-deps.sh $(PACKAGES)
@@ -29,9 +29,9 @@ build: deps
 run: build
 	./$(BUILD)/lightshow
 
-# The show as one self-contained web page: $(BUILD)/web/lightshow.html.
-web: build
-	@tools/web/build.sh $(BUILD) $(TRACK_FILE) $(JOBS)
+# The show as one self-contained web page: $(BUILD)/page/lightshow.html.
+page: build
+	@tools/page/build.sh $(BUILD) $(TRACK_FILE) $(JOBS)
 
 # The show for Windows, cross-compiled: $(BUILD)-windows/lightshow.exe.
 windows: build
@@ -66,11 +66,10 @@ FUZZ_SECONDS ?= 60
 fuzz-test: build
 	tests/sound/fuzz_sound.sh $(FUZZ_SECONDS) $(BUILD)
 
-browser-test: web
-	tests/page/decode_test.sh $(BUILD)/tests/page/decode_checksum $(BUILD)/web/tests/page/decode_checksum.js $(TRACK_FILE)
-	@cd tests/page && npm ci --no-audit --no-fund --silent
+browser-test: page tests/page/node_modules
+	tests/page/decode_test.sh $(BUILD)/tests/page/decode_checksum $(BUILD)/page/tests/page/decode_checksum.js $(TRACK_FILE)
 	tests/page/page_bytes_test.sh $(BUILD)/tools/page_bytes
-	tests/page/page_test.sh $(BUILD)/web/lightshow.html $(BUILD)/web/screenshots
+	tests/page/page_test.sh $(BUILD)/page/lightshow.html $(BUILD)/page/screenshots
 
 windows-test: windows
 	tests/windows/wine_test.sh $(BUILD)-windows $(BUILD)
@@ -83,10 +82,14 @@ bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 
 # The figures the documents quote, each table in docs/measurements/ stamped with its command and
-# commit (about an hour): `make measure` for all, `make measure ONLY=gentle` for one.
+# commit (about an hour and a half): `make measure` for all, `make measure ONLY=gentle` for one.
 ONLY ?=
-measure: bench
+measure: bench page tests/page/node_modules
 	bench/measure.sh $(BUILD) $(ONLY)
+
+# The page's tests' and bench's packages, as their lock file pins them.
+tests/page/node_modules: tests/page/package-lock.json | deps
+	@cd tests/page && npm ci --no-audit --no-fund --silent && touch node_modules
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-windows

@@ -1,8 +1,9 @@
-// How faithfully a video written by lightshow-capture keeps the show: at each of the README's
-// eight moments, the frame decoded as a player decodes it and read at the centre of every
-// picture pixel, against the still of that moment (PSNR, and the colour error where the picture
-// is flat); beside it the most that 4:2:0 allows, and 4:4:4 (the frame at the video's size through
-// each and back). Then the sound against the decoded track.
+// How faithfully a video written by lightshow-capture keeps the show: at each of eight moments,
+// the frame decoded as a player decodes it and read at the centre of every picture pixel, against
+// the still of that moment (PSNR, and the colour error where the picture is flat); beside it the
+// most that 4:2:0 allows and 4:4:4 (the frame at the video's size through each and back). Then
+// the sound against the decoded track. Prints a line per figure, its row's name and a table
+// cell between tabs, for bench/publish_bench.sh to set in its table.
 // Usage: capture_fidelity VIDEO [FROM [TO]]   (the capture's --from and --to in seconds: the
 // moments between them)
 #include "assets/embedded_track.h"
@@ -47,9 +48,9 @@ void compare_sound(const std::string& video, long first) {
         worst = std::max(worst, std::abs(d));
     }
     if (noise == 0)
-        std::printf("sound: %zu samples, each equal to the track's\n", n);
+        std::printf("sound: the difference from the decoded track\tnone: each of %zu samples equal\n", n);
     else
-        std::printf("sound: %zu samples, the difference %.1f dB below the track (largest %d of 32767)\n", n,
+        std::printf("sound: the difference from the decoded track\t%.1f dB below it (largest %d of 32767)\n",
                     10 * std::log10(signal / noise), worst);
 }
 
@@ -70,11 +71,6 @@ int main(int argc, char** argv) {
             if (frame_at(t) >= first && t < to) frames.push_back(frame_at(t));
         const auto stills = pictures(frames, GlRenderer::width, GlRenderer::height);
         const auto sized = pictures(frames, size.width, size.height);
-        std::printf("%s, %dx%d: at the centre of each picture pixel against the still\n", video.c_str(), size.width,
-                    size.height);
-        std::printf("moment   PSNR dB  flat: worst  mean | through 4:2:0: PSNR dB  flat worst | 4:4:4: PSNR dB  flat worst\n");
-        double least = INFINITY;
-        int flat_worst = 0;
         for (long f : frames) {
             const Fidelity got = compare_at_pixel_centres(
                 stills.at(f), decoded_frame(video, (f - first) / 60.0, size.width, size.height), size.width, size.height);
@@ -83,11 +79,13 @@ int main(int argc, char** argv) {
                 through[k] = compare_at_pixel_centres(stills.at(f),
                                                       through_yuv(sized.at(f), size.width, size.height, k ? "yuv444p" : "yuv420p"),
                                                       size.width, size.height);
-            std::printf("%6.1f s %8.2f %11d %6.2f | %22.2f %11d | %14.2f %11d\n", f / 60.0, got.psnr_db, got.flat_worst,
-                        got.flat_mean, through[0].psnr_db, through[0].flat_worst, through[1].psnr_db, through[1].flat_worst);
-            least = std::min(least, got.psnr_db), flat_worst = std::max(flat_worst, got.flat_worst);
+            if (got.psnr_db == INFINITY)
+                std::printf("PSNR at %.1f s (4:2:0 allows; 4:4:4)\texact\n", f / 60.0);
+            else
+                std::printf("PSNR at %.1f s (4:2:0 allows; 4:4:4)\t%.1f dB (%.1f; %.1f)\n", f / 60.0, got.psnr_db,
+                            through[0].psnr_db, through[1].psnr_db);
+            std::printf("flat areas at %.1f s: worst error, mean (levels)\t%d, %.2f\n", f / 60.0, got.flat_worst, got.flat_mean);
         }
-        std::printf("least PSNR %.2f dB, worst flat-area error %d levels\n", least, flat_worst);
         compare_sound(video, first);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "capture_fidelity: %s\n", e.what());

@@ -1,5 +1,5 @@
 // Decoding the embedded track: our loader (in parts, and sequentially) against oggdec on the
-// same bytes, in one run; medians of five, as a ratio.
+// same bytes, in one run; medians of five, as a Markdown table.
 #include "assets/embedded_track.h"
 #include "sound/track.h"
 
@@ -35,6 +35,8 @@ int main() {
     });
     const double sequential = median_ms([] { decode_track(embedded_track(), 1); });
     const double ours = median_ms([] { decode_track(embedded_track()); });
-    std::printf("oggdec %.1f ms, loader sequential %.1f ms, loader in parts %.1f ms: %.2fx oggdec\n", theirs,
-                sequential, ours, theirs / ours);
+    std::printf("| decoder, the whole track | median of five (ms) | against oggdec |\n|---|---|---|\n");
+    std::printf("| oggdec | %.1f | 1.00x |\n", theirs);
+    std::printf("| the loader, sequential | %.1f | %.2fx |\n", sequential, theirs / sequential);
+    std::printf("| the loader, in parts (a thread per core) | %.1f | %.2fx |\n", ours, theirs / ours);
 }

@@ -1,11 +1,16 @@
-// Cost of one heavy frame of the drawing layer: 4,000 rotated translucent rectangles and 1,000
-// lines. On the CPU (building the vertex stream) and through OpenGL to completion (glFinish).
+// The drawing layer's costs, as a Markdown table: one heavy frame (4,000 rotated translucent
+// rectangles and 1,000 lines) on the CPU (building the vertex stream) and through OpenGL to
+// completion (glFinish); and the renderer's fill rate, the pixels a second it blends into the
+// 16-bit target with the show's own blend (whole-screen translucent rectangles), the floor under
+// any pass that blends many pixels.
 #include "draw/batch.h"
 #include "draw/gl_renderer.h"
 #include "draw/offscreen_gl.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+
+#include <cstdio>
 
 using namespace lightshow;
 
@@ -54,6 +59,46 @@ void BM_GlHeavyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GlHeavyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+constexpr int fill_layers = 16;
+
+void BM_GlFillBlended(benchmark::State& state) {
+    OffscreenGl gl;
+    GlRenderer renderer;
+    Batch b;
+    for (auto _ : state) {
+        b.start_frame();
+        b.set_blend(Blend::alpha);
+        b.set_colour(40, 90, 200);
+        b.set_alpha(0.5);
+        for (int i = 0; i < fill_layers; ++i) b.fill_rect(0, 0, 1024, 768);
+        renderer.submit(b);
+        glFinish();
+    }
+    state.counters["pixels"] = benchmark::Counter(fill_layers * 1024.0 * 768.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_GlFillBlended)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each benchmark a row: its time per iteration and, where it fills, its pixels per millisecond.
+class MarkdownReporter final : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override {
+        std::printf("| benchmark | time per iteration | pixels blended per ms |\n|---|---|---|\n");
+        return true;
+    }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto pixels = run.counters.find("pixels");
+            std::printf("| %s | %.3f %s | %s |\n", run.benchmark_name().c_str(), run.GetAdjustedRealTime(),
+                        benchmark::GetTimeUnitString(run.time_unit),
+                        pixels == run.counters.end() ? "" : std::to_string(long(pixels->second.value / 1000)).c_str());
+        }
+    }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    MarkdownReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `make measure`: every measurement that the documents quote, each written by bench/stamp.sh to
-# docs/measurements/ with the command and the commit it measured. Takes the better part of an
-# hour: the whole show is rendered several times over, gently and as drawn.
+# docs/measurements/ with the command and the commit it measured. Takes about an hour and a half:
+# the whole show is rendered and played several times over, gently and as drawn.
 # Usage: measure.sh BUILD_DIR [NAME...]   (default: all of them)
 set -euo pipefail
 build=$(cd "$1" && pwd); shift
@@ -12,9 +12,17 @@ declare -A measurements=(
   [flash-filters]="The gentle MP4 beside FFmpeg's photosensitivity filter|$here/flash_filters_bench.sh $build"
   [gentle-stills]="The show as drawn and gently|$here/gentle_stills.sh $build"
   [startup]="Start-up|$here/startup_bench.sh $build"
+  [show-render]="The whole show's passes off screen, llvmpipe|$build/show_render_bench 3"
+  [draw]="The drawing layer: a heavy frame and the fill rate|$build/draw_bench"
+  [decode]="Decoding the track|$build/decode_bench"
+  [present]="The live show under Xvfb: the picture against the music|$here/present_bench.sh $build 0 1 2"
+  [page]="The page in headless Chromium|node $here/page_bench.mjs $build/page/lightshow.html"
+  [publish]="The captures made for publishing|$here/publish_bench.sh $build"
+  [soundtrack]="The soundtrack's levels and hits|$build/tools/soundtrack_stats $build/assets/rera.ogg"
 )
+every=(flashes gentle flash-filters gentle-stills startup show-render draw decode present page publish soundtrack)
 names=("$@")
-[[ ${#names[@]} -gt 0 ]] || names=(flashes gentle flash-filters gentle-stills startup)
+[[ ${#names[@]} -gt 0 ]] || names=("${every[@]}")
 for name in "${names[@]}"; do
   [[ -n ${measurements[$name]:-} ]] || { echo "no measurement named $name; there are: ${!measurements[*]}" >&2; exit 2; }
   IFS='|' read -r title command <<<"${measurements[$name]}"

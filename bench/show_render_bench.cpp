@@ -1,5 +1,7 @@
 // Renders a whole show (10212 passes, fixed seed) through the real OpenGL renderer off screen,
-// unpaced, and reports per pass: CPU time of logic and batching, and time to GL completion.
+// unpaced, and reports per pass, as Markdown tables: CPU time of logic and batching, time to GL
+// completion, and the pixels each pass drew (the fragments OpenGL counted), which set its floor
+// at the renderer's fill rate (draw_bench).
 #include "draw/gl_renderer.h"
 #include "draw/offscreen_gl.h"
 #include "runner/landmarks.h"
@@ -26,6 +28,7 @@ struct Sample {
     float zeit;
     size_t objects;
     double cpu_ms, gl_ms;
+    double pixels;
 };
 
 struct BenchScreen final : Screen {
@@ -33,32 +36,39 @@ struct BenchScreen final : Screen {
     const Show& show;
     std::vector<Sample> samples;
     Clock::time_point begun = Clock::now();
+    GLuint drawn = 0;
 
-    BenchScreen(GlRenderer& r, const Show& s) : renderer(r), show(s) {}
+    BenchScreen(GlRenderer& r, const Show& s) : renderer(r), show(s) { glGenQueries(1, &drawn); }
+    ~BenchScreen() override { glDeleteQueries(1, &drawn); }
     void render(const Batch& frame) override {
         const auto logic_done = Clock::now();
+        glBeginQuery(GL_SAMPLES_PASSED, drawn);
         renderer.submit(frame);
+        glEndQuery(GL_SAMPLES_PASSED);
         glFinish();
         const auto gl_done = Clock::now();
+        GLuint pixels = 0;
+        glGetQueryObjectuiv(drawn, GL_QUERY_RESULT, &pixels);
         // Frames 0 and 1 are the white flashes; frame f shows pass f - 1.
-        samples.push_back({int(samples.size()) - 1, show.zeit, show.list.size(), ms(logic_done - begun), ms(gl_done - begun)});
+        samples.push_back({int(samples.size()) - 1, show.zeit, show.list.size(), ms(logic_done - begun),
+                           ms(gl_done - begun), double(pixels)});
     }
     void present() override { begun = Clock::now(); }
     int escape_hits() override { return 0; }
 };
 
-void report(const char* what, std::vector<Sample> s, double Sample::*field) {
+// A row: the median, p99 and largest of `field` (times `scale`) over the passes, and the three
+// passes with the largest.
+void report(const char* what, std::vector<Sample> s, double Sample::*field, double scale) {
     std::sort(s.begin(), s.end(), [&](const Sample& a, const Sample& b) { return a.*field < b.*field; });
-    double total = 0;
-    for (const auto& x : s) total += x.*field;
-    std::printf("%-28s median %7.3f ms  p99 %7.3f ms  max %7.3f ms  total %8.1f ms\n", what, s[s.size() / 2].*field,
-                s[s.size() * 99 / 100].*field, s.back().*field, total);
-    std::printf("  heaviest passes:");
-    for (size_t i = 0; i < 5; ++i) {
+    std::printf("| %s | %.3f | %.3f | %.3f |", what, s[s.size() / 2].*field * scale, s[s.size() * 99 / 100].*field * scale,
+                s.back().*field * scale);
+    for (size_t i = 0; i < 3; ++i) {
         const Sample& x = s[s.size() - 1 - i];
-        std::printf("  #%d (zeit %.1f, %zu objects) %.2f ms", x.pass, x.zeit, x.objects, x.*field);
+        std::printf("%s #%d at %.1f s: %zu objects, %.2f Mpx, %.2f ms CPU, %.2f ms to GL completion", i ? ";" : "", x.pass,
+                    x.zeit / 1000, x.objects, x.pixels / 1e6, x.cpu_ms, x.gl_ms);
     }
-    std::printf("\n");
+    std::printf(" |\n");
 }
 
 }  // namespace
@@ -81,23 +91,28 @@ int main(int argc, char** argv) {
     OffscreenGl gl;
     GlRenderer renderer;
     std::vector<Sample> best;
+    std::vector<long> resident;
     for (int n = 1; n <= shows; ++n) {
         ShowRunner runner(reference_seed);
         BenchScreen screen(renderer, runner.show());
         run_every_frame(runner, screen);
         screen.samples.erase(screen.samples.begin(), screen.samples.begin() + 2);
-        std::printf("show %d: %zu passes, %s, resident %ld KB\n", n, screen.samples.size(),
-                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)), resident_kb());
+        resident.push_back(resident_kb());
         if (best.empty()) best = screen.samples;
         for (size_t i = 0; i < best.size(); ++i) {
             best[i].cpu_ms = std::min(best[i].cpu_ms, screen.samples[i].cpu_ms);
             best[i].gl_ms = std::min(best[i].gl_ms, screen.samples[i].gl_ms);
         }
     }
-    std::printf("per pass, best of %d:\n", shows);
-    report("logic and batching (CPU)", best, &Sample::cpu_ms);
-    report("pass with GL completion", best, &Sample::gl_ms);
+    std::printf("%zu passes of the show on %s, each the best of %d runs.\n\n", best.size(),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), shows);
+    std::printf("| per pass | median | p99 | max | the heaviest |\n|---|---|---|---|---|\n");
+    report("logic and batching, CPU (ms)", best, &Sample::cpu_ms, 1);
+    report("with GL completion (ms)", best, &Sample::gl_ms, 1);
+    report("pixels drawn (millions)", best, &Sample::pixels, 1e-6);
     size_t late = 0;
     for (const auto& x : best) late += x.gl_ms > 1000.0 / 60;
-    std::printf("passes over one 60 Hz period: %zu\n", late);
+    std::printf("\nPasses over one 60 Hz period: %zu. Resident memory after each show (KB):", late);
+    for (long kb : resident) std::printf(" %ld", kb);
+    std::printf(".\n");
 }

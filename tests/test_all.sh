@@ -36,14 +36,14 @@ stage() {  # stage TARGET: one stage of the tests, its time logged
 }
 
 SECONDS=0
-start web "$src/tools/web/build.sh"
+start page "$src/tools/page/build.sh"
 start windows "$src/tools/windows/build.sh"
 stage unit-test
 stage system-test
 stage sanitize-test
 stage fuzz-test
 stage package-test
-finish web
+finish page
 finish windows
 stage browser-test
 stage windows-test

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The web build's decoder against the desktop's, on the show's track: the same libvorbis source
+# The page's decoder against the desktop's, on the show's track: the same libvorbis source
 # decodes to the same samples (the desktop's own libvorbis is Debian's binary, built with
 # -ffast-math: it may differ by one step of 16 bits in a few samples, and no more).
-# Usage: decode_test.sh NATIVE_DECODE_CHECKSUM WEB_DECODE_CHECKSUM.js TRACK
+# Usage: decode_test.sh NATIVE_DECODE_CHECKSUM PAGE_DECODE_CHECKSUM.js TRACK
 set -euo pipefail
-native=$1 web=$2 track=$3
+native=$1 page=$2 track=$3
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 echo "desktop: $("$native" "$track")"
-echo "web:     $(node "$web" "$track" --write "$work/web.raw")"
-result=$("$native" "$track" --against "$work/web.raw" | tail -1)
+echo "page:    $(node "$page" "$track" --write "$work/page.raw")"
+result=$("$native" "$track" --against "$work/page.raw" | tail -1)
 echo "$result"
 # "D of T samples differ (P %), by at most M"
 awk '{ exit !($NF <= 1 && $1 <= $3 / 1000) }' <<<"$result" || { echo "FAIL: more than one step of 16 bits, or in more than 0.1 % of the samples" >&2; exit 1; }

@@ -12,5 +12,5 @@ import sys
 tricky = b"</script><!--<script>--><=\r\n\x00==</SCRIPT"
 sys.stdout.buffer.write(bytes(range(256)) + tricky + bytes(range(255, -1, -1)) + tricky)' >"$work/track"
 : >"$work/program.js"
-"$here/../../tools/web/make_page.sh" "$here/../../page/page.html" "$work/program.js" "$work/track" "$1" "$work/page.html"
+"$here/../../tools/page/make_page.sh" "$here/../../page/page.html" "$work/program.js" "$work/track" "$1" "$work/page.html"
 node "$here/page_bytes_test.mjs" "$work/page.html" "$work/track"

@@ -3,7 +3,7 @@
 // GL context. Firefox and WebKit need an X display ($DISPLAY).
 // Usage: node page_test.mjs PAGE.html SCREENSHOT_FOLDER [ENGINE...]
 import { chromium, colours, dominant, firefox, inPicture, pngSize, pulseAudio, runDelayMs, until, webkit } from "./browser.mjs";
-import { landmarks, marks, median, sleep } from "./page_tools.mjs";
+import { landmarks, marks, median, recordFrames, sleep } from "./page_tools.mjs";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -44,43 +44,6 @@ async function play(tab, hash, selector = "#play") {
   await open(tab, hash);
   await tab.click(selector);
   await tab.waitFor(() => document.body.className.startsWith("playing"), 60000, "playing");
-}
-
-// The music the page heard, in ms of the track: from the AudioContext's own time, less the output
-// latency the page last read (Firefox may hang when asked it at the wrong moment), while its music
-// plays; else (no sound here) from the clock the show follows, run on since it was read.
-const heardInPage = `() => {
-  const m = Module.music, c = Module.audioContext;
-  if (!m.playing || c.state !== "running") return m.heardMs + (performance.now() - m.heardAt);
-  return m.fromFrame / m.rate * 1000 + (c.currentTime - m.startedAt) * 1000 - m.latencyMs;
-}`;
-
-// Records every animation frame until the music is `untilMs` into the track (15 s at most): when
-// it is seen, the music then, and the greys of the picture at `points` right after the show drew
-// it. A landmark is told by several points at once: one pixel alone has been caught dark where a
-// line passed by, or in a buffer the browser handed over between two frames of the show.
-function record(tab, untilMs, points) {
-  return tab.evaluate(new Function("untilMs", "points", `const heard = ${heardInPage};` + `
-    return new Promise(done => {
-      const canvas = document.getElementById("show"), gl = canvas.getContext("webgl2");
-      const px = new Uint8Array(4), frames = [];
-      // The picture pixel (px, py) in the drawing buffer: its largest 4:3 area, centred.
-      const at = (px_, py_) => {
-        const w = gl.drawingBufferWidth, h = gl.drawingBufferHeight, s = Math.min(w / 1024, h / 768);
-        return [Math.floor((w - 1024 * s) / 2 + (px_ + 0.5) * s), Math.floor(h - ((h - 768 * s) / 2 + (py_ + 0.5) * s))];
-      };
-      const grey = ([x, y]) => (gl.readPixels(...at(x, y), 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px), px[0]);
-      let last = 0;
-      const start = performance.now();
-      const step = now => {
-        const greys = points.map(grey);
-        const period = last ? Math.min(now - last, 50) : 1000 / 60;
-        frames.push({ spacing: last ? now - last : 0, at: performance.now(), heard: heard(), seen: now + period, greys });
-        last = now;
-        if (heard() < untilMs && performance.now() - start < 15000) requestAnimationFrame(step); else done(frames);
-      };
-      requestAnimationFrame(step);
-    });`), untilMs, points);
 }
 
 // How the running AudioContext's time moves, as a page sees it: the median step between the
@@ -157,6 +120,8 @@ async function walk(browser, { sound, reducedMotion }) {
 
   // The picture on the music: the first frames of the first dark phase and of the credits. The
   // dark phase is dark grey across the picture's top; the credits' first letter is dark on white.
+  // Each is told by several points at once: one pixel alone has been caught dark where a line
+  // passed by, or in a buffer the browser handed over between two frames of the show.
   const darkGrey = g => g >= 4 && g < 20;
   for (const [name, hash, due, points, shows] of [["first dark phase", "#t=34.5", landmarks.dark1_frame, [[10, 10], [500, 10], [1010, 10]], g => g.every(darkGrey)],
                                                   ["credits", "#t=163.5", landmarks.credits_frame, [[308, 320], [1000, 700]], ([letter, page]) => letter < 64 && page === 255]]) {
@@ -177,7 +142,7 @@ async function walk(browser, { sound, reducedMotion }) {
       check(`from ${hash}, the music starts when the page set it to`, late <= 10, `${late.toFixed(0)} ms late`);
       figures[`music late from ${hash}`] = late;
     }
-    const frames = await record(tab, due * 1000 / 60 + 500, points);
+    const frames = await recordFrames(tab, { untilMs: due * 1000 / 60 + 500, points });
     await tab.press("Escape");
     await tab.waitFor(() => document.body.className === "choosing", 5000, "the end after Escape");
     const i = frames.findIndex(f => shows(f.greys));

@@ -16,3 +16,45 @@ export const marks = page =>
 export const landmarks = Object.fromEntries(
   readFileSync(new URL("../../runner/landmarks.txt", import.meta.url), "utf8").split("\n")
     .map(line => /^([a-z0-9_]+) (\d+)$/.exec(line)).filter(Boolean).map(([, name, value]) => [name, Number(value)]));
+
+// The music the page has heard, in ms of the track, as an expression in the page: from the
+// AudioContext's own time, less the output latency the page last read (Firefox may hang when asked
+// it at the wrong moment), while its music plays; else (no sound) from the clock the show follows,
+// run on since it was read.
+const heardInPage = `() => {
+  const m = Module.music, c = Module.audioContext;
+  if (!m.playing || c.state !== "running") return m.heardMs + (performance.now() - m.heardAt);
+  return m.fromFrame / m.rate * 1000 + (c.currentTime - m.startedAt) * 1000 - m.latencyMs;
+}`;
+
+// Records the page's animation frames, right after the show drew each, until the music heard
+// reaches `untilMs`, `count` frames are recorded or 15 s have passed. Each frame: `spacing` from
+// the one before, `at` (page time once drawn), `heard` (the music then), `seen` (page time of the
+// refresh that shows it) and `greys`, the red channel at each picture pixel of `points`, found
+// inside the letterbox the canvas may have. A frame the show did not draw reads as cleared.
+// (No limit is null: WebDriver carries arguments as JSON, which has no Infinity.)
+export function recordFrames(tab, { untilMs = null, count = null, points }) {
+  return tab.evaluate(new Function("untilMs", "count", "points", `const heard = ${heardInPage};` + `
+    return new Promise(done => {
+      const gl = document.getElementById("show").getContext("webgl2");
+      const px = new Uint8Array(4), frames = [];
+      // The picture pixel (x, y) in the drawing buffer: its largest 4:3 area, centred.
+      const at = (x, y) => {
+        const w = gl.drawingBufferWidth, h = gl.drawingBufferHeight, s = Math.min(w / 1024, h / 768);
+        return [Math.floor((w - 1024 * s) / 2 + (x + 0.5) * s), Math.floor(h - ((h - 768 * s) / 2 + (y + 0.5) * s))];
+      };
+      const grey = ([x, y]) => (gl.readPixels(...at(x, y), 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px), px[0]);
+      let last = 0;
+      const start = performance.now();
+      const step = now => {
+        const greys = points.map(grey);
+        const period = last ? Math.min(now - last, 50) : 1000 / 60;
+        frames.push({ spacing: last ? now - last : 0, at: performance.now(), heard: heard(), seen: now + period, greys });
+        last = now;
+        const more = (untilMs === null || heard() < untilMs) && (count === null || frames.length < count);
+        if (more && performance.now() - start < 15000) requestAnimationFrame(step);
+        else done(frames);
+      };
+      requestAnimationFrame(step);
+    });`), untilMs, count, points);
+}

@@ -47,4 +47,38 @@ inline double difference(const Bands& a, const Bands& b) {
                      std::abs(a.mid_share() - b.mid_share()), std::abs(a.high_share() - b.high_share())});
 }
 
+inline double dbfs(double v) { return 20 * std::log10(v); }
+
+// RMS over [from, to) seconds of both channels, full scale 1.
+inline double rms(const Sound& s, double from, double to) {
+    const auto a = static_cast<size_t>(from * s.rate) * 2, b = static_cast<size_t>(to * s.rate) * 2;
+    double sum = 0;
+    for (size_t i = a; i < b; ++i) sum += double(s.pcm[i]) * s.pcm[i];
+    return std::sqrt(sum / double(b - a)) / 32768.0;
+}
+
+// The strongest rise of short-time energy within `search` seconds of `t`: a plain onset detector
+// over 5 ms hops of 10 ms windows, comparing each window with the one 10 ms before it.
+inline double onset_near(const Sound& s, double t, double search) {
+    const size_t hop = s.rate / 200, win = 2 * hop;
+    const auto first = static_cast<size_t>((t - search) * s.rate), last = static_cast<size_t>((t + search) * s.rate);
+    auto energy = [&](size_t at) {
+        double e = 1e-9;
+        for (size_t i = at; i < at + win; ++i) {
+            const double m = (double(s.pcm[2 * i]) + s.pcm[2 * i + 1]) / 65536.0;
+            e += m * m;
+        }
+        return e;
+    };
+    double best = -1e9, best_t = 0;
+    for (size_t at = first; at < last; at += hop) {
+        const double rise = std::log(energy(at)) - std::log(energy(at - win));
+        if (rise > best) {
+            best = rise;
+            best_t = double(at) / s.rate;
+        }
+    }
+    return best_t;
+}
+
 }  // namespace lightshow::soundtrack

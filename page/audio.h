@@ -10,7 +10,7 @@
 
 namespace lightshow {
 
-class WebAudio final : public MusicClock {
+class PageAudio final : public MusicClock {
 public:
     void open(const Sound& sound);  // the track's format, no stretch yet
     // Frames [first_frame, last_frame) of the sound as the next stretch, played in its place once

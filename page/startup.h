@@ -6,6 +6,6 @@ namespace lightshow {
 
 // Opens the show as a web page: decodes the track the page carries while it waits, then plays
 // a viewing at each click, paced by the browser's animation frames and the music's clock.
-void open_web_page();
+void open_page();
 
 }  // namespace lightshow

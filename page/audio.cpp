@@ -1,4 +1,4 @@
-#include "page/web_audio.h"
+#include "page/audio.h"
 
 #include "page/page.h"
 
@@ -95,21 +95,21 @@ EM_JS(void, note_heard, (double ms, double latency_ms), {
 
 namespace lightshow {
 
-void WebAudio::open(const Sound& sound) { make_music(static_cast<int>(sound.rate)); }
+void PageAudio::open(const Sound& sound) { make_music(static_cast<int>(sound.rate)); }
 
-void WebAudio::add(const Sound& sound, size_t first_frame, size_t last_frame) {
+void PageAudio::add(const Sound& sound, size_t first_frame, size_t last_frame) {
     add_stretch(sound.pcm.data(), sound.channels, static_cast<int>(first_frame), static_cast<int>(last_frame - first_frame));
 }
 
-void WebAudio::start(double from_s) {
+void PageAudio::start(double from_s) {
     told_silent_ = false;
     const double start_context_ms = start_music(from_s);
     clock_.start(emscripten_get_now(), start_context_ms, from_s * 1000);
 }
 
-void WebAudio::stop() { stop_music(); }
+void PageAudio::stop() { stop_music(); }
 
-double WebAudio::heard_ms() {
+double PageAudio::heard_ms() {
     double v[7];
     read_audio(v);
     const AudioReading reading{v[0], v[1] != 0, v[2], v[3], v[4] != 0, v[5], v[6]};

@@ -1,9 +1,9 @@
-#include "page/web_startup.h"
+#include "page/startup.h"
 
 #include "base/clock.h"
 #include "page/page.h"
-#include "page/web_audio.h"
-#include "page/web_display.h"
+#include "page/audio.h"
+#include "page/display.h"
 #include "runner/pacing.h"
 #include "runner/show_runner.h"
 #include "sound/track.h"
@@ -37,8 +37,8 @@ struct Viewing {
 };
 
 struct Page {
-    std::unique_ptr<WebDisplay> display;
-    WebAudio audio;
+    std::unique_ptr<PageDisplay> display;
+    PageAudio audio;
     Bytes stream;  // the track as the page carries it
     std::unique_ptr<StretchDecoder> track;
     size_t handed = 0;  // frames of the track handed to the music
@@ -182,10 +182,10 @@ struct Page {
 
 }  // namespace
 
-void open_web_page() {
+void open_page() {
     static Page page;  // lives as long as the page
     try {
-        page.display = std::make_unique<WebDisplay>();
+        page.display = std::make_unique<PageDisplay>();
         // A frame drawn now each way and covered at once: a browser compiles its GL programs at
         // their first draw (tens of ms on a software GL), which would otherwise delay the click's
         // first frame.

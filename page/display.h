@@ -11,12 +11,12 @@
 
 namespace lightshow {
 
-class WebDisplay final : public Screen {
+class PageDisplay final : public Screen {
 public:
-    WebDisplay();  // throws DisplayError without WebGL 2
-    ~WebDisplay() override;
-    WebDisplay(const WebDisplay&) = delete;
-    WebDisplay& operator=(const WebDisplay&) = delete;
+    PageDisplay();  // throws DisplayError without WebGL 2
+    ~PageDisplay() override;
+    PageDisplay(const PageDisplay&) = delete;
+    PageDisplay& operator=(const PageDisplay&) = delete;
 
     void render(const Batch& frame) override;
     void present() override {}  // the browser shows the frame when the animation frame ends

@@ -1,4 +1,4 @@
-#include "page/web_display.h"
+#include "page/display.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -21,7 +21,7 @@ constexpr const char* canvas = "#show";
 
 }  // namespace
 
-WebDisplay::WebDisplay() {
+PageDisplay::PageDisplay() {
     EmscriptenWebGLContextAttributes a;
     emscripten_webgl_init_context_attributes(&a);
     a.majorVersion = 2;
@@ -37,19 +37,19 @@ WebDisplay::WebDisplay() {
     renderer_ = std::make_unique<GlRenderer>();
     // Handled (true), the loss lets the browser give the context back.
     emscripten_set_webglcontextlost_callback(canvas, this, EM_FALSE, [](int, const void*, void* self) {
-        auto* display = static_cast<WebDisplay*>(self);
+        auto* display = static_cast<PageDisplay*>(self);
         display->lost_ = true;
         display->restored_ = false;
         display->lost_ms_ = emscripten_get_now();
         return EM_TRUE;
     });
     emscripten_set_webglcontextrestored_callback(canvas, this, EM_FALSE, [](int, const void*, void* self) {
-        static_cast<WebDisplay*>(self)->restored_ = true;
+        static_cast<PageDisplay*>(self)->restored_ = true;
         return EM_TRUE;
     });
 }
 
-bool WebDisplay::drawable() {
+bool PageDisplay::drawable() {
     if (restored_) {
         renderer_.reset();  // its objects went with the lost context
         renderer_ = std::make_unique<GlRenderer>();
@@ -59,12 +59,12 @@ bool WebDisplay::drawable() {
     return !lost_;
 }
 
-void WebDisplay::set_gentle(bool on) {
+void PageDisplay::set_gentle(bool on) {
     gentle_ = on;
     if (drawable()) renderer_->set_gentle(on);
 }
 
-WebDisplay::~WebDisplay() {
+PageDisplay::~PageDisplay() {
     emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_FALSE, nullptr);
     emscripten_set_webglcontextrestored_callback(canvas, nullptr, EM_FALSE, nullptr);
     renderer_.reset();
@@ -72,7 +72,7 @@ WebDisplay::~WebDisplay() {
 }
 
 // The canvas covers the page; its drawing buffer follows its size in device pixels.
-void WebDisplay::fit_canvas(int& width, int& height) {
+void PageDisplay::fit_canvas(int& width, int& height) {
     double css_w = 0, css_h = 0;
     emscripten_get_element_css_size(canvas, &css_w, &css_h);
     const double ratio = emscripten_get_device_pixel_ratio();
@@ -83,7 +83,7 @@ void WebDisplay::fit_canvas(int& width, int& height) {
     if (now_w != width || now_h != height) emscripten_set_canvas_element_size(canvas, width, height);
 }
 
-void WebDisplay::render(const Batch& frame) {
+void PageDisplay::render(const Batch& frame) {
     if (!drawable()) return;
     renderer_->submit(frame);
     int w = 0, h = 0;
@@ -91,13 +91,13 @@ void WebDisplay::render(const Batch& frame) {
     renderer_->draw_to_window(w, h);
 }
 
-void WebDisplay::black() {
+void PageDisplay::black() {
     if (!drawable()) return;
     int w = 0, h = 0;
     fit_canvas(w, h);
     renderer_->clear_window(w, h);
 }
 
-int WebDisplay::escape_hits() { return take_escape_presses(); }
+int PageDisplay::escape_hits() { return take_escape_presses(); }
 
 }  // namespace lightshow

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the one self-contained page: the template with the program (JavaScript holding its
-# WebAssembly) and the track's own bytes (tools/web/page_bytes.cpp) put in their places.
+# WebAssembly) and the track's own bytes (tools/page/page_bytes.cpp) put in their places.
 # Usage: make_page.sh TEMPLATE PROGRAM.js TRACK PAGE_BYTES OUT
 set -euo pipefail
 template=$1 program=$2 track=$3 page_bytes=$4 out=$5

@@ -1,0 +1,3 @@
+#include "page/startup.h"
+
+int main() { lightshow::open_page(); }

@@ -1,3 +1,0 @@
-#include "page/web_startup.h"
-
-int main() { lightshow::open_web_page(); }
