@@ -1,8 +1,7 @@
 // The drawing layer's costs, as a Markdown table: one heavy frame (4,000 rotated translucent
 // rectangles and 1,000 lines) on the CPU (building the vertex stream) and through OpenGL to
-// completion (glFinish); and the renderer's fill rate, the pixels a second it blends into the
-// 16-bit target with the show's own blend (whole-screen translucent rectangles), the floor under
-// any pass that blends many pixels.
+// completion (glFinish); and the renderer's fill rate (bench/fill_rate.h).
+#include "bench/fill_rate.h"
 #include "draw/batch.h"
 #include "draw/gl_renderer.h"
 #include "draw/offscreen_gl.h"
@@ -59,22 +58,16 @@ void BM_GlHeavyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GlHeavyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-constexpr int fill_layers = 16;
-
 void BM_GlFillBlended(benchmark::State& state) {
     OffscreenGl gl;
     GlRenderer renderer;
     Batch b;
     for (auto _ : state) {
-        b.start_frame();
-        b.set_blend(Blend::alpha);
-        b.set_colour(40, 90, 200);
-        b.set_alpha(0.5);
-        for (int i = 0; i < fill_layers; ++i) b.fill_rect(0, 0, 1024, 768);
+        bench::fill_frame(b);
         renderer.submit(b);
         glFinish();
     }
-    state.counters["pixels"] = benchmark::Counter(fill_layers * 1024.0 * 768.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pixels"] = benchmark::Counter(bench::fill_pixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_GlFillBlended)->Unit(benchmark::kMillisecond)->UseRealTime();
 

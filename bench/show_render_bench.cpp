@@ -1,7 +1,9 @@
 // Renders a whole show (10212 passes, fixed seed) through the real OpenGL renderer off screen,
 // unpaced, and reports per pass, as Markdown tables: CPU time of logic and batching, time to GL
-// completion, and the pixels each pass drew (the fragments OpenGL counted), which set its floor
-// at the renderer's fill rate (draw_bench).
+// completion, and the pixels each pass drew (the fragments OpenGL counted), set against the
+// renderer's fill rate measured on the same context (bench/fill_rate.h): the least time any pass
+// drawing them could take, beside the time this one took.
+#include "bench/fill_rate.h"
 #include "draw/gl_renderer.h"
 #include "draw/offscreen_gl.h"
 #include "runner/landmarks.h"
@@ -59,14 +61,14 @@ struct BenchScreen final : Screen {
 
 // A row: the median, p99 and largest of `field` (times `scale`) over the passes, and the three
 // passes with the largest.
-void report(const char* what, std::vector<Sample> s, double Sample::*field, double scale) {
+void report(const char* what, std::vector<Sample> s, double Sample::*field, double scale, double pixels_per_ms) {
     std::sort(s.begin(), s.end(), [&](const Sample& a, const Sample& b) { return a.*field < b.*field; });
     std::printf("| %s | %.3f | %.3f | %.3f |", what, s[s.size() / 2].*field * scale, s[s.size() * 99 / 100].*field * scale,
                 s.back().*field * scale);
     for (size_t i = 0; i < 3; ++i) {
         const Sample& x = s[s.size() - 1 - i];
-        std::printf("%s #%d at %.1f s: %zu objects, %.2f Mpx, %.2f ms CPU, %.2f ms to GL completion", i ? ";" : "", x.pass,
-                    x.zeit / 1000, x.objects, x.pixels / 1e6, x.cpu_ms, x.gl_ms);
+        std::printf("%s #%d at %.1f s: %zu objects, %.2f ms CPU, %.2f ms to GL completion, %.2f Mpx (%.2f ms at the fill rate)",
+                    i ? ";" : "", x.pass, x.zeit / 1000, x.objects, x.cpu_ms, x.gl_ms, x.pixels / 1e6, x.pixels / pixels_per_ms);
     }
     std::printf(" |\n");
 }
@@ -104,12 +106,14 @@ int main(int argc, char** argv) {
             best[i].gl_ms = std::min(best[i].gl_ms, screen.samples[i].gl_ms);
         }
     }
-    std::printf("%zu passes of the show on %s, each the best of %d runs.\n\n", best.size(),
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), shows);
+    const double pixels_per_ms = bench::blended_pixels_per_ms(renderer);
+    std::printf("%zu passes of the show on %s, each the best of %d runs. Its fill rate with the show's blend: %.0f"
+                " pixels per ms.\n\n",
+                best.size(), reinterpret_cast<const char*>(glGetString(GL_RENDERER)), shows, pixels_per_ms);
     std::printf("| per pass | median | p99 | max | the heaviest |\n|---|---|---|---|---|\n");
-    report("logic and batching, CPU (ms)", best, &Sample::cpu_ms, 1);
-    report("with GL completion (ms)", best, &Sample::gl_ms, 1);
-    report("pixels drawn (millions)", best, &Sample::pixels, 1e-6);
+    report("logic and batching, CPU (ms)", best, &Sample::cpu_ms, 1, pixels_per_ms);
+    report("with GL completion (ms)", best, &Sample::gl_ms, 1, pixels_per_ms);
+    report("pixels drawn (millions)", best, &Sample::pixels, 1e-6, pixels_per_ms);
     size_t late = 0;
     for (const auto& x : best) late += x.gl_ms > 1000.0 / 60;
     std::printf("\nPasses over one 60 Hz period: %zu. Resident memory after each show (KB):", late);
