@@ -35,10 +35,17 @@ std::map<long, std::vector<uint8_t>> pictures(const std::vector<long>& frames, i
     return out;
 }
 
+std::string decibels(double psnr_db) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", psnr_db);
+    return psnr_db == INFINITY ? "exact" : text;
+}
+
 void compare_sound(const std::string& video, long first) {
     const Sound track = decode_track(embedded_track());
-    const std::vector<int16_t> got = decoded_sound(video, track.rate);
     const size_t from = static_cast<size_t>(first * track.rate / 60) * 2;
+    if (from >= track.pcm.size()) return;  // after the music: a capture there has no sound
+    const std::vector<int16_t> got = decoded_sound(video, track.rate);
     const size_t n = std::min(got.size(), track.pcm.size() - std::min(from, track.pcm.size()));
     double signal = 0, noise = 0;
     int worst = 0;
@@ -79,11 +86,8 @@ int main(int argc, char** argv) {
                 through[k] = compare_at_pixel_centres(stills.at(f),
                                                       through_yuv(sized.at(f), size.width, size.height, k ? "yuv444p" : "yuv420p"),
                                                       size.width, size.height);
-            if (got.psnr_db == INFINITY)
-                std::printf("PSNR at %.1f s (4:2:0 allows; 4:4:4)\texact\n", f / 60.0);
-            else
-                std::printf("PSNR at %.1f s (4:2:0 allows; 4:4:4)\t%.1f dB (%.1f; %.1f)\n", f / 60.0, got.psnr_db,
-                            through[0].psnr_db, through[1].psnr_db);
+            std::printf("PSNR at %.1f s, dB (4:2:0 allows; 4:4:4)\t%s (%s; %s)\n", f / 60.0, decibels(got.psnr_db).c_str(),
+                        decibels(through[0].psnr_db).c_str(), decibels(through[1].psnr_db).c_str());
             std::printf("flat areas at %.1f s: worst error, mean (levels)\t%d, %.2f\n", f / 60.0, got.flat_worst, got.flat_mean);
         }
         compare_sound(video, first);

@@ -36,7 +36,7 @@ for (const waits of [false, true]) {
   const after = await marks(page);
   row(`opening to the choice of "play" (${waits ? "the second page" : "the first page"} of a fresh browser)`,
       `${opened.ready.toFixed(0)} ms, its first seconds decoded in ${(opened.ready - opened.decoding).toFixed(0)} ms`);
-  row(`the whole track decoded, after opening (${waits ? "the second page" : "the first page"})`, `${(after.decoded ?? after.ready).toFixed(0)} ms`);
+  if (waits) row("the whole track decoded, after opening", `${(after.decoded ?? after.ready).toFixed(0)} ms`);
   row(`"play" ${waits ? "once the track is decoded" : "at once"}, to the first frame drawn`, `${(after.started - after.click).toFixed(0)} ms`);
   await page.close();
 }
