@@ -48,7 +48,8 @@ public:
     void restart() { fresh_ = true; }
     // Decides how the drawn picture (an RGB texture of the limiter's size) is shown, and shows it.
     void step(unsigned drawn_texture);
-    // The picture as shown, an RGBA8 texture of the limiter's size, filtered linearly.
+    // The picture as shown: an RGBA8 texture of the limiter's size, filtered linearly, or in a
+    // frame in which nothing holds, the drawn texture itself.
     unsigned shown_texture() const { return shown_now_; }
 
     struct Pass;  // one of its passes (flash_limiter.cpp)
@@ -72,7 +73,8 @@ private:
     unsigned drawn_turning_ = 0, shown_light_ = 0, area_turning_ = 0, all_turning_ = 0, group_over_ = 0, groups_over_ = 0,
              look_ = 0, area_look_ = 0, most_look_ = 0;
     // The drawn picture of a frame shown as drawn, kept: its pixels start there once followed.
-    unsigned last_drawn_ = 0, shown_now_ = 0;
+    unsigned last_drawn_ = 0;
+    unsigned shown_now_ = 0;  // what shown_texture() gives
     unsigned read_targets_[2] = {}, show_targets_[2] = {}, block_targets_[2] = {}, group_targets_[2] = {}, area_target_ = 0,
              all_target_ = 0, groups_target_ = 0, area_look_target_ = 0, most_look_target_ = 0, drawn_source_ = 0,
              last_drawn_target_ = 0;
