@@ -6,20 +6,17 @@
 #include "flashes/flash_rules.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
-#include <vector>
 
 namespace lightshow {
 
 namespace {
 
 // The passes' inputs take units 2 on, in the order their passes list them: the renderer keeps 0
-// and 1 for the font and the picture. The tables of linear light are on the last units.
-constexpr int first_unit = 2, linear_565_unit = 14, linear_codes_unit = 15;
+// and 1 for the font and the picture. The table of the codes' linear light is on the last unit.
+constexpr int first_unit = 2, linear_codes_unit = 15;
 
 // The rule's numbers, from flash_rules.h, and the limiter's margins on them.
 struct Rule {
@@ -57,7 +54,6 @@ void set_rule(unsigned program) {
     glUniform3f(glGetUniformLocation(program, "luminance_weights"), flashes::luminance_weight[0], flashes::luminance_weight[1],
                 flashes::luminance_weight[2]);
     glUniform1i(glGetUniformLocation(program, "linear_codes"), linear_codes_unit);
-    glUniform1i(glGetUniformLocation(program, "linear_565"), linear_565_unit);
 }
 
 // The layout and type that go with each texture format the limiter uses (WebGL 2 takes no other).
@@ -65,28 +61,10 @@ struct Format {
     GLenum format, layout, type;
 };
 constexpr Format formats[] = {{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
-                              {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
-                              {GL_RGBA32F, GL_RGBA, GL_FLOAT},
                               {GL_RGBA16UI, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT},
                               {GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT},
                               {GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT},
                               {GL_R32F, GL_RED, GL_FLOAT}};
-
-// The linear colour of each of the drawn picture's RGB565 codes, as 8-bit channels keep it (the
-// analyzer's table of the 256 codes): four floats a code, 256 codes a row.
-std::vector<float> linear_of_565() {
-    const float* linear = flashes::ColourTables::get().linear;
-    const auto channel = [&](int value, int most) {
-        return linear[int(std::floor(std::clamp(float(value) / float(most), 0.0f, 1.0f) * 255.0f + 0.5f))];
-    };
-    std::vector<float> table(65536 * 4);
-    for (int code = 0; code < 65536; ++code) {
-        float* texel = &table[size_t(code) * 4];
-        texel[0] = channel(code >> 11, 31), texel[1] = channel((code >> 5) & 63, 63), texel[2] = channel(code & 31, 31);
-        texel[3] = 1;
-    }
-    return table;
-}
 
 unsigned make_texture(int width, int height, GLenum format, const void* texels = nullptr, GLint filter = GL_NEAREST) {
     const Format* f = std::find_if(std::begin(formats), std::end(formats), [&](const Format& l) { return l.format == format; });
@@ -119,8 +97,7 @@ unsigned make_target(std::initializer_list<unsigned> textures) {
 
 // A pass: its program (of the shaders named) and the names of its inputs, on units from the first.
 struct FlashLimiter::Pass {
-    enum Program { read, read_as_drawn, group, share, decide, show, programs };
-    static_assert(programs == std::extent_v<decltype(FlashLimiter::programs_)>);
+    enum Program { read, group, share, decide, show };
     Program program;
     std::initializer_list<const char*> inputs;
 };
@@ -129,24 +106,21 @@ namespace {
 
 using Pass = FlashLimiter::Pass;
 const Pass read_pass{Pass::read, {"last_mean", "last_counts", "drawn", "last_shown"}};
-const Pass read_as_drawn_pass{Pass::read_as_drawn, {"last_mean", "last_counts", "drawn", "last_colour"}};
 const Pass group_pass{Pass::group, {"last_group", "proposed", "shown_light"}};
 const Pass share_pass{Pass::share, {"flags"}};
 const Pass decide_pass{Pass::decide,
                        {"last_mean", "last_counts", "proposed", "shown_light", "turning", "share", "group_over", "groups_over"}};
-const Pass show_pass{Pass::show, {"drawn", "last_pixels", "look", "last_shown"}};
+const Pass show_pass{Pass::show, {"drawn", "last_pixels", "look"}};
 
 // Each program's fragment shader: what the passes share, what the block passes share, its own.
 std::string source_of(Pass::Program p) {
     const std::string common = shaders::flash_common, blocks = common + shaders::flash_blocks;
     switch (p) {
         case Pass::read: return blocks + shaders::flash_read;
-        case Pass::read_as_drawn: return "#define LAST_SHOWN_AS_DRAWN\n" + blocks + shaders::flash_read;
         case Pass::group: return blocks + shaders::flash_group;
         case Pass::share: return shaders::flash_share;
         case Pass::decide: return blocks + shaders::flash_decide;
         case Pass::show: return common + shaders::flash_show;
-        case Pass::programs: break;
     }
     return {};
 }
@@ -156,7 +130,7 @@ std::string source_of(Pass::Program p) {
 FlashLimiter::FlashLimiter(int width, int height)
     : width_(width), height_(height), across_(width / block), down_(height / block) {
     if (width % 64 || height % 64) throw std::runtime_error("the flash limiter needs a picture of whole 64x64 areas");
-    for (const Pass* pass : {&read_pass, &read_as_drawn_pass, &group_pass, &share_pass, &decide_pass, &show_pass}) {
+    for (const Pass* pass : {&read_pass, &group_pass, &share_pass, &decide_pass, &show_pass}) {
         const unsigned program = link_program(whole_view_vertex_src, source_of(pass->program).c_str());
         programs_[pass->program] = program;
         glUseProgram(program);
@@ -168,32 +142,23 @@ FlashLimiter::FlashLimiter(int width, int height)
 
     glActiveTexture(GL_TEXTURE0 + first_unit);  // made on a unit of its own: the renderer's stay bound
     linear_codes_ = make_texture(256, 1, GL_R32F, flashes::ColourTables::get().linear);
-    const std::vector<float> linear_565 = linear_of_565();
-    linear_565_ = make_texture(256, 256, GL_RGBA32F, linear_565.data());
-    last_drawn_ = make_texture(width, height, GL_RGB565);
-    glGenFramebuffers(1, &drawn_source_);  // reads the drawn picture, whichever texture it is in
-    last_drawn_target_ = make_target({last_drawn_});
     const int groups_across = across_ / group, groups_down = down_ / group;
+    drawn_colour_ = make_texture(across_, down_, GL_RGBA16UI);
     drawn_turning_ = make_texture(across_, down_, GL_RGBA8);
     shown_light_ = make_texture(across_, down_, GL_R32UI);
     area_turning_ = make_texture(across_ / 16, down_ / 16, GL_RGBA8);
     all_turning_ = make_texture(1, 1, GL_RGBA8);
     group_over_ = make_texture(groups_across, groups_down, GL_RGBA8);
     groups_over_ = make_texture(1, 1, GL_RGBA8);
+    shown_ = make_texture(width, height, GL_RGBA8, nullptr, GL_LINEAR);
     look_ = make_texture(across_, down_, GL_RGBA8, nullptr, GL_LINEAR);
-    area_look_ = make_texture(across_ / 16, down_ / 16, GL_RGBA8);
-    most_look_ = make_texture(1, 1, GL_RGBA8);
+    read_target_ = make_target({drawn_colour_, drawn_turning_, shown_light_});
     area_target_ = make_target({area_turning_});
     all_target_ = make_target({all_turning_});
     groups_target_ = make_target({groups_over_});
-    area_look_target_ = make_target({area_look_});
-    most_look_target_ = make_target({most_look_});
     for (int set = 0; set < 2; ++set) {
-        drawn_colour_[set] = make_texture(across_, down_, GL_RGBA16UI);
-        read_targets_[set] = make_target({drawn_colour_[set], drawn_turning_, shown_light_});
-        shown_[set] = make_texture(width, height, GL_RGBA8, nullptr, GL_LINEAR);
         pixels_[set] = make_texture(width, height, GL_RGBA32UI);
-        show_targets_[set] = make_target({shown_[set], pixels_[set]});
+        show_targets_[set] = make_target({shown_, pixels_[set]});
         blocks_[set][0] = make_texture(across_, down_, GL_RGBA16UI);  // mean
         blocks_[set][1] = make_texture(across_, down_, GL_RGBA32UI);  // counts
         block_targets_[set] = make_target({blocks_[set][0], blocks_[set][1], look_});
@@ -204,15 +169,12 @@ FlashLimiter::FlashLimiter(int width, int height)
 }
 
 FlashLimiter::~FlashLimiter() {
-    for (const unsigned f : {area_target_, all_target_, groups_target_, area_look_target_, most_look_target_, drawn_source_,
-                             last_drawn_target_})
-        glDeleteFramebuffers(1, &f);
-    for (const unsigned* f : {read_targets_, show_targets_, block_targets_, group_targets_})
-        glDeleteFramebuffers(2, f);
-    for (const unsigned t : {linear_codes_, linear_565_, last_drawn_, drawn_turning_, shown_light_, area_turning_, all_turning_, group_over_, groups_over_,
-                             look_, area_look_, most_look_})
+    for (const unsigned f : {read_target_, area_target_, all_target_, groups_target_}) glDeleteFramebuffers(1, &f);
+    for (const unsigned* f : {show_targets_, block_targets_, group_targets_}) glDeleteFramebuffers(2, f);
+    for (const unsigned t : {linear_codes_, drawn_colour_, drawn_turning_, shown_light_, area_turning_, all_turning_, group_over_,
+                             groups_over_, shown_, look_})
         glDeleteTextures(1, &t);
-    for (const unsigned* t : {drawn_colour_, shown_, pixels_}) glDeleteTextures(2, t);
+    glDeleteTextures(2, pixels_);
     glDeleteTextures(4, &blocks_[0][0]);
     glDeleteTextures(2, groups_);
     glDeleteVertexArrays(1, &vao_);
@@ -224,7 +186,6 @@ void FlashLimiter::run(const Pass& pass, unsigned target, int width, int height,
     const unsigned program = programs_[pass.program];
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "fresh"), fresh_);
-    glUniform1i(glGetUniformLocation(program, "resume"), !followed_);
     int unit = first_unit;
     for (const unsigned t : inputs) {
         glActiveTexture(GL_TEXTURE0 + unit++);
@@ -234,22 +195,6 @@ void FlashLimiter::run(const Pass& pass, unsigned target, int width, int height,
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void FlashLimiter::share(unsigned target, int width, int height, unsigned flags, int span_x, int span_y, bool most) const {
-    const unsigned program = programs_[Pass::share];
-    glUseProgram(program);
-    glUniform2i(glGetUniformLocation(program, "span"), span_x, span_y);
-    glUniform1i(glGetUniformLocation(program, "most"), most);
-    run(share_pass, target, width, height, {flags});
-}
-
-bool FlashLimiter::holds_anywhere() const {
-    share(area_look_target_, across_ / 16, down_ / 16, look_, 16, 16, true);
-    share(most_look_target_, 1, 1, area_look_, across_ / 16, down_ / 16, true);
-    unsigned char most[4] = {};
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, most);
-    return most[0] > 0;
-}
-
 void FlashLimiter::step(unsigned drawn_texture) {
     const int last = current_;
     current_ ^= 1;
@@ -257,43 +202,25 @@ void FlashLimiter::step(unsigned drawn_texture) {
     glBindVertexArray(vao_);
     glActiveTexture(GL_TEXTURE0 + linear_codes_unit);
     glBindTexture(GL_TEXTURE_2D, linear_codes_);
-    glActiveTexture(GL_TEXTURE0 + linear_565_unit);
-    glBindTexture(GL_TEXTURE_2D, linear_565_);
     const unsigned* const was = blocks_[last];
     const int groups_across = across_ / group, groups_down = down_ / group;
 
-    // The light each block showed last: read from the picture shown, or where that was the drawn
-    // one, from its colour then.
-    if (followed_)
-        run(read_pass, read_targets_[current_], across_, down_, {was[0], was[1], drawn_texture, shown_[last]});
-    else
-        run(read_as_drawn_pass, read_targets_[current_], across_, down_, {was[0], was[1], drawn_texture, drawn_colour_[last]});
-    const unsigned drawn_colour = drawn_colour_[current_];
-    run(group_pass, group_targets_[current_], groups_across, groups_down, {groups_[last], drawn_colour, shown_light_});
+    run(read_pass, read_target_, across_, down_, {was[0], was[1], drawn_texture, shown_});
+    run(group_pass, group_targets_[current_], groups_across, groups_down, {groups_[last], drawn_colour_, shown_light_});
 
     // The shares of the flags: blocks in 16x16 areas, then all; and of the groups.
-    share(area_target_, across_ / 16, down_ / 16, drawn_turning_, 16, 16, false);
-    share(all_target_, 1, 1, area_turning_, across_ / 16, down_ / 16, false);
-    share(groups_target_, 1, 1, group_over_, groups_across, groups_down, false);
+    const GLint span = glGetUniformLocation(programs_[Pass::share], "span");
+    glUseProgram(programs_[Pass::share]);
+    glUniform2i(span, 16, 16);
+    run(share_pass, area_target_, across_ / 16, down_ / 16, {drawn_turning_});
+    glUniform2i(span, across_ / 16, down_ / 16);
+    run(share_pass, all_target_, 1, 1, {area_turning_});
+    glUniform2i(span, groups_across, groups_down);
+    run(share_pass, groups_target_, 1, 1, {group_over_});
 
     run(decide_pass, block_targets_[current_], across_, down_,
-        {was[0], was[1], drawn_colour, shown_light_, drawn_turning_, all_turning_, group_over_, groups_over_});
-    // Where no block holds anything, the drawn picture is shown, and no pixel followed: the pass
-    // over every pixel is left out. Once one holds, they are followed afresh from the picture shown
-    // last, which is kept for that.
-    if (holds_anywhere()) {
-        run(show_pass, show_targets_[current_], width_, height_,
-            {drawn_texture, pixels_[last], look_, followed_ ? shown_[last] : last_drawn_});
-        followed_ = true;
-        shown_now_ = shown_[current_];
-    } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawn_source_);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, drawn_texture, 0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, last_drawn_target_);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        followed_ = false;
-        shown_now_ = drawn_texture;
-    }
+        {was[0], was[1], drawn_colour_, shown_light_, drawn_turning_, all_turning_, group_over_, groups_over_});
+    run(show_pass, show_targets_[current_], width_, height_, {drawn_texture, pixels_[last], look_});
     fresh_ = false;
     check_gl("the flash limiter");
 }

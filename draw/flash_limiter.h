@@ -15,19 +15,15 @@
 //   the picture), its neighbours a little less the further they are, so that a held area is held
 //   whole; it eases back to the drawn picture over the last half second.
 // Showing, pixel by pixel: where its block holds, a pixel shows the running mean of its drawn
-// colour since it began to hold, from its colour shown then (a temporal low-pass at full
-// resolution: flicker settles into its mean light, motion leaves a soft trail), mixed with the
-// drawn pixel as the blocks' holds are interpolated between their centres, so that no edge marks
-// where blocks meet. While any block holds, every pixel is followed by the rule too: a held one
-// that has made five transitions in the last second is kept short of another, and where its block
-// or group is over its budget, short of any.
-// A single cut stays a cut, and where nothing is held every pixel is shown as drawn: in a frame in
-// which no block holds, the pass over every pixel is left out (its pixels are followed afresh from
-// the picture shown once one does).
+// colour (a temporal low-pass at full resolution: flicker settles into its mean light, motion
+// leaves a soft trail), mixed with the drawn pixel as the blocks' holds are interpolated between
+// their centres, so that no edge marks where blocks meet. Every pixel is followed by the rule too:
+// a held one that has made five transitions in the last second is kept short of another, and
+// where its block or group is over its budget, short of any.
+// A single cut stays a cut, and where nothing is held every pixel is shown as drawn.
 //
-// Passes on the GPU (OpenGL 3.3 or WebGL 2), the shaders in draw/shaders: one over every pixel
-// where anything holds, the others at a sixteenth of them and less, their state in textures; one
-// texel read back each frame says whether anything holds.
+// Passes on the GPU (OpenGL 3.3 or WebGL 2), the shaders in draw/shaders: one over every pixel,
+// the others at a sixteenth of them and less, their state in textures.
 #pragma once
 
 #include <initializer_list>
@@ -48,39 +44,30 @@ public:
     void restart() { fresh_ = true; }
     // Decides how the drawn picture (an RGB texture of the limiter's size) is shown, and shows it.
     void step(unsigned drawn_texture);
-    // The picture as shown: an RGBA8 texture of the limiter's size, filtered linearly, or in a
-    // frame in which nothing holds, the drawn texture itself.
-    unsigned shown_texture() const { return shown_now_; }
+    // The picture as shown, an RGBA8 texture of the limiter's size, filtered linearly.
+    unsigned shown_texture() const { return shown_; }
 
     struct Pass;  // one of its passes (flash_limiter.cpp)
 
 private:
     // Draws `pass` into `target`, of `width` x `height`, its inputs bound in the order it names them.
     void run(const Pass& pass, unsigned target, int width, int height, std::initializer_list<unsigned> inputs) const;
-    // The mean (or with `most`, the largest) of each `span_x` x `span_y` texels of `flags`.
-    void share(unsigned target, int width, int height, unsigned flags, int span_x, int span_y, bool most) const;
-    bool holds_anywhere() const;  // whether any block's hold reaches a pixel this frame
 
     int width_, height_, across_, down_;  // pixels, blocks
-    unsigned programs_[6] = {}, vao_ = 0, linear_codes_ = 0, linear_565_ = 0;
-    // Two sets of state, the last frame's read while the next is written: the picture shown; each
-    // pixel's state (flash_show.glsl); each block's drawn colour, its mean and counts
-    // (flash_blocks.glsl); each group's state (flash_group.glsl).
-    unsigned shown_[2] = {}, pixels_[2] = {}, drawn_colour_[2] = {}, blocks_[2][2] = {}, groups_[2] = {};
-    // Within a frame: the blocks' flags and light as shown last; their flags' shares in 16x16
-    // areas and in all; the groups' flags and their share; how the blocks are shown, its largest
-    // in 16x16 areas and in all.
-    unsigned drawn_turning_ = 0, shown_light_ = 0, area_turning_ = 0, all_turning_ = 0, group_over_ = 0, groups_over_ = 0,
-             look_ = 0, area_look_ = 0, most_look_ = 0;
-    // The drawn picture of a frame shown as drawn, kept: its pixels start there once followed.
-    unsigned last_drawn_ = 0;
-    unsigned shown_now_ = 0;  // what shown_texture() gives
-    unsigned read_targets_[2] = {}, show_targets_[2] = {}, block_targets_[2] = {}, group_targets_[2] = {}, area_target_ = 0,
-             all_target_ = 0, groups_target_ = 0, area_look_target_ = 0, most_look_target_ = 0, drawn_source_ = 0,
-             last_drawn_target_ = 0;
+    unsigned programs_[5] = {}, vao_ = 0, linear_codes_ = 0;
+    // Two sets of state, the last frame's read while the next is written: each pixel's colour shown
+    // and running mean (flash_show.glsl); each block's mean and counts (flash_blocks.glsl); each
+    // group's state (flash_group.glsl).
+    unsigned pixels_[2] = {}, blocks_[2][2] = {}, groups_[2] = {};
+    // Within a frame: the blocks' drawn colours, flags and light as shown last; their flags' shares
+    // in 16x16 areas and in all; the groups' flags and their share; how the blocks are shown; the
+    // picture shown.
+    unsigned drawn_colour_ = 0, drawn_turning_ = 0, shown_light_ = 0, area_turning_ = 0, all_turning_ = 0, group_over_ = 0,
+             groups_over_ = 0, look_ = 0, shown_ = 0;
+    unsigned show_targets_[2] = {}, block_targets_[2] = {}, group_targets_[2] = {}, read_target_ = 0, area_target_ = 0,
+             all_target_ = 0, groups_target_ = 0;
     int current_ = 0;
     bool fresh_ = true;
-    bool followed_ = false;  // whether the last frame's pixels were followed (else shown as drawn)
 };
 
 }  // namespace lightshow

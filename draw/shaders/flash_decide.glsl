@@ -42,8 +42,7 @@ void main() {
     // enough of the picture to count.
     bool flickers = flags.g > 0.0 && (shares.g >= counted_share || groups_hold);
     b.settle = held || (b.settle > 0.0 && flickers) ? window : max(b.settle - 1.0, 0.0);
-    // The running mean starts where the block begins to hold, as its pixels' do.
-    b.mean = held || hold > 0.0 ? next_mean(b, d) : d;
+    b.mean = next_mean(b, d);
     pack_block(b, mean, counts);
     look = vec4(held ? 1.0 : hold, held ? 1.0 : 0.0, 0.0, 0.0);
 }

@@ -6,8 +6,6 @@
 uniform sampler2D drawn;
 uniform highp usampler2D last_pixels;  // see `pack_pixel`
 uniform sampler2D look;                // the decide pass's, filtered linearly: r the hold, g held now
-uniform sampler2D last_shown;          // the picture as shown last frame
-uniform bool resume;                   // the last frame was shown as drawn, its pixels not followed
 layout(location = 0) out vec4 shown;
 layout(location = 1) out uvec4 pixels;
 
@@ -35,21 +33,13 @@ void main() {
     vec2 blocks = texture(look, (vec2(at) + 0.5) / vec2(textureSize(look, 0) * 4)).rg;
     float hold = blocks.r, now_held = blocks.g;
     vec4 code = texelFetch(drawn, at, 0);
-    vec3 d = drawn_linear(code.rgb);
+    vec3 d = to_linear(code.rgb);
     Pixel p;
     if (fresh) {
         p = Pixel(d, rule_from(luminance(d)), no_ages());
     } else {
-        if (resume) {
-            // Each pixel followed afresh from its light shown last, its transitions in the last
-            // second unknown: as many as it may make.
-            vec3 last = to_linear(texelFetch(last_shown, at, 0).rgb);
-            p = Pixel(last, rule_from(luminance(last)), Ages(vec4(0.0), 0.0));
-        } else {
-            p = unpack_pixel(texelFetch(last_pixels, at, 0));
-        }
-        // The running mean starts where a pixel begins to hold, from its colour shown last.
-        p.mean = hold > 0.0 ? mix(p.mean, d, mean_weight) : d;
+        p = unpack_pixel(texelFetch(last_pixels, at, 0));
+        p.mean = mix(p.mean, d, mean_weight);
     }
     shown = code;
     if (hold > 0.0) {
