@@ -9,14 +9,21 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace lightshow {
 
 namespace {
 
 // The passes' inputs take units 2 on, in the order their passes list them: the renderer keeps 0
-// and 1 for the font and the picture. The table of the codes' linear light is on the last unit.
-constexpr int first_unit = 2, linear_codes_unit = 15;
+// and 1 for the font and the picture. The tables of the codes' linear light are on the last units.
+constexpr int first_unit = 2, linear_565_unit = 14, linear_codes_unit = 15;
+// The show pass draws tiles of this many pixels across, as held where anything in one may hold:
+// whole tiles of a software renderer's rasterizer (llvmpipe's are 64x64).
+constexpr int tile = 64;
 
 // The rule's numbers, from flash_rules.h, and the limiter's margins on them.
 struct Rule {
@@ -54,6 +61,23 @@ void set_rule(unsigned program) {
     glUniform3f(glGetUniformLocation(program, "luminance_weights"), flashes::luminance_weight[0], flashes::luminance_weight[1],
                 flashes::luminance_weight[2]);
     glUniform1i(glGetUniformLocation(program, "linear_codes"), linear_codes_unit);
+    glUniform1i(glGetUniformLocation(program, "linear_565"), linear_565_unit);
+}
+
+// Each RGB565 code's linear colour as the 8-bit channels that it reads back as keep it (a channel
+// of n levels q read as q * 255 / n, rounded), four floats a code.
+std::vector<float> linear_of_565() {
+    const float* linear = flashes::ColourTables::get().linear;
+    const auto eight_bit = [](int q, int levels) { return (q * 255 + levels / 2) / levels; };
+    std::vector<float> table(65536 * 4);
+    for (int code = 0; code < 65536; ++code) {
+        float* texel = &table[size_t(code) * 4];
+        texel[0] = linear[eight_bit(code >> 11, 31)];
+        texel[1] = linear[eight_bit((code >> 5) & 63, 63)];
+        texel[2] = linear[eight_bit(code & 31, 31)];
+        texel[3] = 1;
+    }
+    return table;
 }
 
 // The layout and type that go with each texture format the limiter uses (WebGL 2 takes no other).
@@ -63,6 +87,7 @@ struct Format {
 constexpr Format formats[] = {{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
                               {GL_RGBA16UI, GL_RGBA_INTEGER, GL_UNSIGNED_SHORT},
                               {GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT},
+                              {GL_RGBA32F, GL_RGBA, GL_FLOAT},
                               {GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT},
                               {GL_R32F, GL_RED, GL_FLOAT}};
 
@@ -97,7 +122,7 @@ unsigned make_target(std::initializer_list<unsigned> textures) {
 
 // A pass: its program (of the shaders named) and the names of its inputs, on units from the first.
 struct FlashLimiter::Pass {
-    enum Program { read, group, share, decide, show };
+    enum Program { read, group, share, decide, tiles, show_held, show_as_drawn };
     Program program;
     std::initializer_list<const char*> inputs;
 };
@@ -105,12 +130,15 @@ struct FlashLimiter::Pass {
 namespace {
 
 using Pass = FlashLimiter::Pass;
-const Pass read_pass{Pass::read, {"last_mean", "last_counts", "drawn", "last_shown"}};
+const Pass read_pass{Pass::read, {"last_mean", "last_counts", "drawn", "last_pixels"}};
 const Pass group_pass{Pass::group, {"last_group", "proposed", "shown_light"}};
 const Pass share_pass{Pass::share, {"flags"}};
 const Pass decide_pass{Pass::decide,
                        {"last_mean", "last_counts", "proposed", "shown_light", "turning", "share", "group_over", "groups_over"}};
-const Pass show_pass{Pass::show, {"drawn", "last_pixels", "look"}};
+const Pass tiles_pass{Pass::tiles, {"look"}};
+// The show pass in two, each drawing its tiles: where something may hold, and where nothing does.
+const Pass show_held_pass{Pass::show_held, {"drawn", "last_pixels", "look", "tiles"}};
+const Pass show_as_drawn_pass{Pass::show_as_drawn, {"drawn", "last_pixels", "look", "tiles"}};
 
 // Each program's fragment shader: what the passes share, what the block passes share, its own.
 std::string source_of(Pass::Program p) {
@@ -120,21 +148,26 @@ std::string source_of(Pass::Program p) {
         case Pass::group: return blocks + shaders::flash_group;
         case Pass::share: return shaders::flash_share;
         case Pass::decide: return blocks + shaders::flash_decide;
-        case Pass::show: return common + shaders::flash_show;
+        case Pass::tiles: return shaders::flash_tiles;
+        case Pass::show_held: return common + shaders::flash_show;
+        case Pass::show_as_drawn: return "#define AS_DRAWN\n" + common + shaders::flash_show;
     }
     return {};
 }
+bool draws_tiles(Pass::Program p) { return p == Pass::show_held || p == Pass::show_as_drawn; }
 
 }  // namespace
 
 FlashLimiter::FlashLimiter(int width, int height)
     : width_(width), height_(height), across_(width / block), down_(height / block) {
     if (width % 64 || height % 64) throw std::runtime_error("the flash limiter needs a picture of whole 64x64 areas");
-    for (const Pass* pass : {&read_pass, &group_pass, &share_pass, &decide_pass, &show_pass}) {
-        const unsigned program = link_program(whole_view_vertex_src, source_of(pass->program).c_str());
+    for (const Pass* pass : {&read_pass, &group_pass, &share_pass, &decide_pass, &tiles_pass, &show_held_pass, &show_as_drawn_pass}) {
+        const unsigned program = link_program(draws_tiles(pass->program) ? shaders::flash_tile_view : whole_view_vertex_src,
+                                              source_of(pass->program).c_str());
         programs_[pass->program] = program;
         glUseProgram(program);
         set_rule(program);
+        glUniform1f(glGetUniformLocation(program, "wanted"), pass->program == Pass::show_held ? 1.0f : 0.0f);
         int unit = first_unit;
         for (const char* name : pass->inputs) glUniform1i(glGetUniformLocation(program, name), unit++);
     }
@@ -142,6 +175,7 @@ FlashLimiter::FlashLimiter(int width, int height)
 
     glActiveTexture(GL_TEXTURE0 + first_unit);  // made on a unit of its own: the renderer's stay bound
     linear_codes_ = make_texture(256, 1, GL_R32F, flashes::ColourTables::get().linear);
+    linear_565_ = make_texture(256, 256, GL_RGBA32F, linear_of_565().data());
     const int groups_across = across_ / group, groups_down = down_ / group;
     drawn_colour_ = make_texture(across_, down_, GL_RGBA16UI);
     drawn_turning_ = make_texture(across_, down_, GL_RGBA8);
@@ -152,6 +186,8 @@ FlashLimiter::FlashLimiter(int width, int height)
     groups_over_ = make_texture(1, 1, GL_RGBA8);
     shown_ = make_texture(width, height, GL_RGBA8, nullptr, GL_LINEAR);
     look_ = make_texture(across_, down_, GL_RGBA8, nullptr, GL_LINEAR);
+    tiles_ = make_texture(width / tile, height / tile, GL_RGBA8);
+    tiles_target_ = make_target({tiles_});
     read_target_ = make_target({drawn_colour_, drawn_turning_, shown_light_});
     area_target_ = make_target({area_turning_});
     all_target_ = make_target({all_turning_});
@@ -169,10 +205,10 @@ FlashLimiter::FlashLimiter(int width, int height)
 }
 
 FlashLimiter::~FlashLimiter() {
-    for (const unsigned f : {read_target_, area_target_, all_target_, groups_target_}) glDeleteFramebuffers(1, &f);
+    for (const unsigned f : {read_target_, area_target_, all_target_, groups_target_, tiles_target_}) glDeleteFramebuffers(1, &f);
     for (const unsigned* f : {show_targets_, block_targets_, group_targets_}) glDeleteFramebuffers(2, f);
-    for (const unsigned t : {linear_codes_, drawn_colour_, drawn_turning_, shown_light_, area_turning_, all_turning_, group_over_,
-                             groups_over_, shown_, look_})
+    for (const unsigned t : {linear_codes_, linear_565_, drawn_colour_, drawn_turning_, shown_light_, area_turning_, all_turning_, group_over_,
+                             groups_over_, shown_, look_, tiles_})
         glDeleteTextures(1, &t);
     glDeleteTextures(2, pixels_);
     glDeleteTextures(4, &blocks_[0][0]);
@@ -192,7 +228,10 @@ void FlashLimiter::run(const Pass& pass, unsigned target, int width, int height,
         glBindTexture(GL_TEXTURE_2D, t);
     }
     glViewport(0, 0, width, height);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (draws_tiles(pass.program))
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, (width / tile) * (height / tile));
+    else
+        glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void FlashLimiter::step(unsigned drawn_texture) {
@@ -202,10 +241,12 @@ void FlashLimiter::step(unsigned drawn_texture) {
     glBindVertexArray(vao_);
     glActiveTexture(GL_TEXTURE0 + linear_codes_unit);
     glBindTexture(GL_TEXTURE_2D, linear_codes_);
+    glActiveTexture(GL_TEXTURE0 + linear_565_unit);
+    glBindTexture(GL_TEXTURE_2D, linear_565_);
     const unsigned* const was = blocks_[last];
     const int groups_across = across_ / group, groups_down = down_ / group;
 
-    run(read_pass, read_target_, across_, down_, {was[0], was[1], drawn_texture, shown_});
+    run(read_pass, read_target_, across_, down_, {was[0], was[1], drawn_texture, pixels_[last]});
     run(group_pass, group_targets_[current_], groups_across, groups_down, {groups_[last], drawn_colour_, shown_light_});
 
     // The shares of the flags: blocks in 16x16 areas, then all; and of the groups.
@@ -220,7 +261,9 @@ void FlashLimiter::step(unsigned drawn_texture) {
 
     run(decide_pass, block_targets_[current_], across_, down_,
         {was[0], was[1], drawn_colour_, shown_light_, drawn_turning_, all_turning_, group_over_, groups_over_});
-    run(show_pass, show_targets_[current_], width_, height_, {drawn_texture, pixels_[last], look_});
+    run(tiles_pass, tiles_target_, width_ / tile, height_ / tile, {look_});
+    for (const Pass* show : {&show_held_pass, &show_as_drawn_pass})
+        run(*show, show_targets_[current_], width_, height_, {drawn_texture, pixels_[last], look_, tiles_});
     fresh_ = false;
     check_gl("the flash limiter");
 }

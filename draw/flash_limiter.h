@@ -23,7 +23,9 @@
 // A single cut stays a cut, and where nothing is held every pixel is shown as drawn.
 //
 // Passes on the GPU (OpenGL 3.3 or WebGL 2), the shaders in draw/shaders: one over every pixel,
-// the others at a sixteenth of them and less, their state in textures.
+// the others at a sixteenth of them and less, their state in textures. The pass over every pixel
+// draws tiles of 64x64 pixels: where anything in a tile may hold, the whole of it; elsewhere
+// without the held pixels' work, which there comes to nothing, so the picture is the same.
 #pragma once
 
 #include <initializer_list>
@@ -54,7 +56,7 @@ private:
     void run(const Pass& pass, unsigned target, int width, int height, std::initializer_list<unsigned> inputs) const;
 
     int width_, height_, across_, down_;  // pixels, blocks
-    unsigned programs_[5] = {}, vao_ = 0, linear_codes_ = 0;
+    unsigned programs_[7] = {}, vao_ = 0, linear_codes_ = 0, linear_565_ = 0;
     // Two sets of state, the last frame's read while the next is written: each pixel's colour shown
     // and running mean (flash_show.glsl); each block's mean and counts (flash_blocks.glsl); each
     // group's state (flash_group.glsl).
@@ -63,9 +65,9 @@ private:
     // in 16x16 areas and in all; the groups' flags and their share; how the blocks are shown; the
     // picture shown.
     unsigned drawn_colour_ = 0, drawn_turning_ = 0, shown_light_ = 0, area_turning_ = 0, all_turning_ = 0, group_over_ = 0,
-             groups_over_ = 0, look_ = 0, shown_ = 0;
+             groups_over_ = 0, look_ = 0, shown_ = 0, tiles_ = 0;
     unsigned show_targets_[2] = {}, block_targets_[2] = {}, group_targets_[2] = {}, read_target_ = 0, area_target_ = 0,
-             all_target_ = 0, groups_target_ = 0;
+             all_target_ = 0, groups_target_ = 0, tiles_target_ = 0;
     int current_ = 0;
     bool fresh_ = true;
 };

@@ -16,6 +16,14 @@ uniform float ease_frames;  // over which a held area returns to the drawn pictu
 uniform highp sampler2D linear_codes;  // 256 x 1
 float to_linear(float c) { return texelFetch(linear_codes, ivec2(int(floor(clamp(c, 0.0, 1.0) * 255.0 + 0.5)), 0), 0).r; }
 vec3 to_linear(vec3 c) { return vec3(to_linear(c.r), to_linear(c.g), to_linear(c.b)); }
+// The drawn picture's RGB565 colours made linear the same way, each from one fetch of a table of
+// the 65,536 codes (256 a row), as the 8-bit channels they read back as keep them.
+uniform highp sampler2D linear_565;
+vec3 drawn_linear(vec3 c) {
+    ivec3 q = ivec3(floor(c * vec3(31.0, 63.0, 31.0) + 0.5));
+    int code = q.r << 11 | q.g << 5 | q.b;
+    return texelFetch(linear_565, ivec2(code & 255, code >> 8), 0).rgb;
+}
 // sRGB's encoding from square roots, within a quarter of an 8-bit level of the curve.
 vec3 to_srgb(vec3 l) {
     vec3 s1 = sqrt(l), s2 = sqrt(s1), s3 = sqrt(s2);

@@ -30,10 +30,14 @@ Pixel unpack_pixel(uvec4 p) {
 
 void main() {
     ivec2 at = ivec2(gl_FragCoord.xy);
+#ifdef AS_DRAWN  // a tile where nothing holds
+    float hold = 0.0, now_held = 0.0;
+#else
     vec2 blocks = texture(look, (vec2(at) + 0.5) / vec2(textureSize(look, 0) * 4)).rg;
     float hold = blocks.r, now_held = blocks.g;
+#endif
     vec4 code = texelFetch(drawn, at, 0);
-    vec3 d = to_linear(code.rgb);
+    vec3 d = drawn_linear(code.rgb);
     Pixel p;
     if (fresh) {
         p = Pixel(d, rule_from(luminance(d)), no_ages());
@@ -42,6 +46,7 @@ void main() {
         p.mean = mix(p.mean, d, mean_weight);
     }
     shown = code;
+    vec3 linear = d;
     if (hold > 0.0) {
         vec3 now = mix(d, p.mean, hold);
         // Kept short of a transition as far as it holds, once it has made five in the last second.
@@ -50,9 +55,10 @@ void main() {
             vec2 range = calm_range(p.rule);
             now = mix(now, at_luminance(now, clamp(luminance(now), range.x, range.y)), calm);
         }
-        shown = vec4(to_srgb(now), 1.0);
+        shown = vec4(floor(to_srgb(now) * 255.0 + 0.5) / 255.0, 1.0);  // as its 8-bit channels keep it
+        linear = to_linear(shown.rgb);
     }
-    float l = luminance(to_linear(shown.rgb));  // as an 8-bit channel keeps it
+    float l = luminance(linear);
     if (!fresh && turns(p.rule, l)) count(p.ages);
     follow(p.rule, l);
     pixels = pack_pixel(p);
