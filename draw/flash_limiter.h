@@ -5,12 +5,13 @@
 // Deciding, on blocks of 4x4 pixels and groups of 4x4 blocks:
 // - Each block's mean light, as shown, is followed by both of the rule's readings, and its
 //   transitions counted as the analyzer counts them together: in a frame where a quarter of the
-//   picture turns at once. A block makes up to five in any 60 frames; then it is held, unless the
-//   blocks over their budget stay under a fifth of the picture, too small an area to flash.
+//   picture turns at once. A block makes up to five in any 60 frames by each reading, each
+//   against its own budget as the analyzer counts each apart; then it is held, unless the blocks
+//   over their budget stay under a fifth of the picture, too small an area to flash.
 // - Each group (16x16 pixels, half a degree of the eye) counts all its own transitions, as the
-//   analyzer's local readings do, so that flicker out of step over an area (a grid sweeping over
-//   it, a dissolve) is held too: a group over its budget holds its blocks, unless the groups over
-//   theirs stay under a quarter of the picture.
+//   analyzer's local readings do (each reading against its own budget too), so that flicker out
+//   of step over an area (a grid sweeping over it, a dissolve) is held too: a group over its
+//   budget holds its blocks, unless the groups over theirs stay under a quarter of the picture.
 // - A held block settles for a second (longer while its drawn light still flickers over enough of
 //   the picture), its neighbours a little less the further they are, so that a held area is held
 //   whole; it eases back to the drawn picture over the last half second.
@@ -18,8 +19,9 @@
 // colour (a temporal low-pass at full resolution: flicker settles into its mean light, motion
 // leaves a soft trail), mixed with the drawn pixel as the blocks' holds are interpolated between
 // their centres, so that no edge marks where blocks meet. Every pixel is followed by the rule too:
-// a held one that has made five transitions in the last second is kept short of another, and
-// where its block or group is over its budget, short of any.
+// a held one that has made five transitions in the last second (by either reading: a pixel's
+// state has room for one count) is kept short of another, and where its block or group is over
+// its budget, short of any.
 // A single cut stays a cut, and where nothing is held every pixel is shown as drawn.
 //
 // Passes on the GPU (OpenGL 3.3 or WebGL 2), the shaders in draw/shaders: one over every pixel,

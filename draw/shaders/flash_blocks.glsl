@@ -2,40 +2,45 @@
 // rule and counted against its budget, the running mean of its drawn colour, how much it holds,
 // and the frames it still settles.
 
-uniform highp usampler2D last_mean;    // the running mean of the drawn colour
+uniform highp usampler2D last_mean;    // the running mean of the drawn colour, see `pack_block`
 uniform highp usampler2D last_counts;  // see `pack_block`
 uniform float spread_frames;           // a block settles at least as long as its neighbours, less these
 
 struct Block {
     Rule rule;       // on the luminance shown
-    Ages ages;       // the counted transitions of its mean light
+    Counts counts;   // the counted transitions of its mean light
     float settle;    // frames left to hold
-    float excess;    // frames since it last went over its budget, up to 255
+    float excess;    // frames since it last went over a budget, up to 255
     vec3 mean;
 };
 
-// (the mean) and (ages, the rule's extreme and from, its last | its bits << 16 | the fifth age << 24,
-// settle | excess << 8)
+// Its state in two texels: the mean in 16 bits a channel with settle and excess (RGBA16UI), and
+// its rule with each reading's ages in 6 bits (RGBA32UI).
+const Field block_settle = Field(3, 0u, 8u), block_excess = Field(3, 8u, 8u);
+const CountsFields block_counts = CountsFields(AgesFields(Field(0, 0u, 6u), Field(0, 24u, 6u)),
+                                               AgesFields(Field(3, 0u, 6u), Field(2, 21u, 6u)));
 void pack_block(Block b, out uvec4 mean, out uvec4 counts) {
-    uvec3 rule = pack_rule(b.rule);
-    uvec2 ages = pack_ages(b.ages, 8u);
     mean = uvec4(bits16(b.mean), 0u);
-    counts = uvec4(ages.x, rule.x, rule.y | rule.z << 16u | ages.y << 24u, uint(b.settle) | uint(b.excess) << 8u);
+    put(mean, block_settle, uint(b.settle));
+    put(mean, block_excess, uint(b.excess));
+    counts = uvec4(0u);
+    put_rule(counts, rule_fields, b.rule);
+    put_counts(counts, block_counts, b.counts);
 }
 
-float settle_of(ivec2 at) { return float(texelFetch(last_counts, at, 0).w & 255u); }
+float settle_of(ivec2 at) { return float(get(texelFetch(last_mean, at, 0), block_settle)); }
 
 // The block's state of the last frame, a frame older, its rule caught up with `shown`, its light as
 // shown last. A block settles while its neighbours do, a little less the further they are, so that
 // a held area is held whole and lets go gradually towards its edges.
 Block last_block(ivec2 at, float shown) {
-    uvec4 c = texelFetch(last_counts, at, 0);
+    uvec4 c = texelFetch(last_counts, at, 0), m = texelFetch(last_mean, at, 0);
     Block b;
-    b.rule = unpack_rule(uvec3(c.y, c.z & 65535u, (c.z >> 16u) & 31u));
-    b.ages = unpack_ages(uvec2(c.x, c.z >> 24u), 8u);
-    b.settle = float(c.w & 255u);
-    b.excess = min(float((c.w >> 8u) & 255u) + 1.0, 255.0);
-    b.mean = of16(texelFetch(last_mean, at, 0).rgb);
+    b.rule = get_rule(c, rule_fields);
+    b.counts = get_counts(c, block_counts);
+    b.settle = float(get(m, block_settle));
+    b.excess = min(float(get(m, block_excess)) + 1.0, 255.0);
+    b.mean = of16(m.rgb);
     ivec2 last = textureSize(last_counts, 0) - 1;
     for (int i = 0; i < 9; ++i) {
         ivec2 next = at + ivec2(i % 3 - 1, i / 3 - 1);

@@ -100,16 +100,6 @@ vec3 at_luminance(vec3 linear, float l) {
     return mix(linear, vec3(1.0), (l - now) / max(1.0 - now, 1e-6));
 }
 
-// The rule packed: extreme and from in 16 bits each (x), the last in 16 (y), the directions and
-// the run's having counted in 5 bits (z).
-uvec3 pack_rule(Rule r) {
-    return uvec3(bits16(r.extreme) | bits16(r.from) << 16u, bits16(r.last),
-                 direction_bits(r.direction) | direction_bits(r.run) << 2u | (r.run_counted ? 16u : 0u));
-}
-Rule unpack_rule(uvec3 p) {
-    return Rule(of16(p.x), direction_of(p.z & 3u), of16(p.x >> 16u), direction_of((p.z >> 2u) & 3u), (p.z & 16u) != 0u, of16(p.y));
-}
-
 // ---- The budget: counted transitions within the last second ----
 
 // Frames since the last four counted transitions, newest first, and since the fifth; kept in
@@ -120,15 +110,73 @@ struct Ages {
 };
 bool has_room(Ages a) { return a.fifth >= window; }  // for one more within a second
 void count(inout Ages a) { a = Ages(vec4(0.0, a.last.xyz), a.last.w); }
-// Packed a frame older: the four in a word, the fifth apart.
-uvec2 pack_ages(Ages a, uint bits) {
-    uvec4 b = uvec4(a.last);
-    return uvec2(b.x | b.y << bits | b.z << 2u * bits | b.w << 3u * bits, uint(a.fifth));
-}
-Ages unpack_ages(uvec2 p, uint bits) {
-    uint mask = (1u << bits) - 1u;
-    float most = float(mask);
-    vec4 last = min(vec4((uvec4(p.x) >> uvec4(0u, bits, 2u * bits, 3u * bits)) & mask) + 1.0, most);
-    return Ages(last, min(float(p.y & mask) + 1.0, most));
-}
 Ages no_ages() { return Ages(vec4(255.0), 255.0); }
+// Each reading's transitions against its own budget, as the analyzer counts each reading apart.
+struct Counts {
+    Ages swing, run;  // by turning points, and by runs
+};
+Counts no_counts() { return Counts(no_ages(), no_ages()); }
+// Whether the transitions `t` (as `transitions` finds them) take either reading over its budget.
+bool over_budget(Counts c, bvec2 t) { return (t.x && !has_room(c.swing)) || (t.y && !has_room(c.run)); }
+void count(inout Counts c, bvec2 t) {
+    if (t.x) count(c.swing);
+    if (t.y) count(c.run);
+}
+
+// ---- Packed state: each kind's layout written once, as fields of a texel's four words ----
+
+// A field: the word it is in, its first bit and its width (under 32 bits). Values are kept whole,
+// up to the most the width holds.
+struct Field {
+    int word;
+    uint at, bits;
+};
+uint most_of(Field f) { return (1u << f.bits) - 1u; }
+uint get(uvec4 s, Field f) { return (s[f.word] >> f.at) & most_of(f); }
+void put(inout uvec4 s, Field f, uint v) { s[f.word] |= min(v, most_of(f)) << f.at; }
+
+// A rule's fields: extreme, from and last in 16 bits each; the directions and whether the run has
+// counted in 5 bits.
+struct RuleFields {
+    Field extreme, from, last, bits;
+};
+void put_rule(inout uvec4 s, RuleFields f, Rule r) {
+    put(s, f.extreme, bits16(r.extreme));
+    put(s, f.from, bits16(r.from));
+    put(s, f.last, bits16(r.last));
+    put(s, f.bits, direction_bits(r.direction) | direction_bits(r.run) << 2u | (r.run_counted ? 16u : 0u));
+}
+Rule get_rule(uvec4 s, RuleFields f) {
+    uint b = get(s, f.bits);
+    return Rule(of16(get(s, f.extreme)), direction_of(b & 3u), of16(get(s, f.from)), direction_of((b >> 2u) & 3u), (b & 16u) != 0u,
+                of16(get(s, f.last)));
+}
+
+// Ages' fields: the four newest side by side from `newest` (each its width), and the fifth. They
+// are read a frame older than they were kept.
+struct AgesFields {
+    Field newest, fifth;
+};
+Field age_field(AgesFields f, int i) { return Field(f.newest.word, f.newest.at + uint(i) * f.newest.bits, f.newest.bits); }
+void put_ages(inout uvec4 s, AgesFields f, Ages a) {
+    for (int i = 0; i < 4; ++i) put(s, age_field(f, i), uint(a.last[i]));
+    put(s, f.fifth, uint(a.fifth));
+}
+Ages get_ages(uvec4 s, AgesFields f) {
+    Ages a;
+    for (int i = 0; i < 4; ++i) a.last[i] = min(float(get(s, age_field(f, i))) + 1.0, float(most_of(f.newest)));
+    a.fifth = min(float(get(s, f.fifth)) + 1.0, float(most_of(f.fifth)));
+    return a;
+}
+
+struct CountsFields {
+    AgesFields swing, run;
+};
+void put_counts(inout uvec4 s, CountsFields f, Counts c) {
+    put_ages(s, f.swing, c.swing);
+    put_ages(s, f.run, c.run);
+}
+Counts get_counts(uvec4 s, CountsFields f) { return Counts(get_ages(s, f.swing), get_ages(s, f.run)); }
+
+// Where every kind keeps its rule: extreme and from in the second word, last and the bits in the third.
+const RuleFields rule_fields = RuleFields(Field(1, 0u, 16u), Field(1, 16u, 16u), Field(2, 0u, 16u), Field(2, 16u, 5u));

@@ -17,23 +17,24 @@ void main() {
     vec3 d = of16(texelFetch(proposed, at, 0).rgb);
     float shown = of16(texelFetch(shown_light, at, 0).r);
     if (fresh) {
-        pack_block(Block(rule_from(luminance(d)), no_ages(), 0.0, 255.0, d), mean, counts);
+        pack_block(Block(rule_from(luminance(d)), no_counts(), 0.0, 255.0, d), mean, counts);
         look = vec4(0.0);
         return;
     }
     Block b = last_block(at, shown);
     float hold = hold_of(b.settle);
     vec4 flags = texelFetch(turning, at, 0), shares = texelFetch(share, ivec2(0), 0);
-    bool counted = flags.a > 0.0 && shares.a >= counted_share;  // as the analyzer counts it
+    bvec2 t = transitions(b.rule, aim(b, d));  // as the read pass found them
+    bool counted = any(t) && shares.a >= counted_share;  // as the analyzer counts it
     // The group's own transitions, where too many groups have gone over theirs.
     bool groups_hold = texelFetch(groups_over, ivec2(0), 0).g >= group_excess_share;
     bool held = texelFetch(group_over, at / 4, 0).r > 0.0 && groups_hold;
     if (counted && !held) {
         // Five in a second leave room for the change to the blocks' colours when held.
-        bool over = !has_room(b.ages);
+        bool over = over_budget(b.counts, t);
         if (!over || shares.r < excess_share) {  // one more may be
             if (over) b.excess = 0.0;
-            count(b.ages);
+            count(b.counts, t);
         } else {
             held = true;
         }

@@ -9,19 +9,23 @@ layout(location = 1) out vec4 over;  // r: it would go over now; g: it did withi
 
 struct Group {
     Rule rule;
-    Ages ages;
-    float excess;  // frames since it last went over its budget, up to 255
+    Counts counts;
+    float excess;  // frames since it last went over a budget, up to 255
 };
-// (ages, extreme and from, last | bits << 16 | fifth age << 24, excess)
+// Its state: its rule, each reading's ages in 6 bits, and excess.
+const CountsFields group_counts = CountsFields(AgesFields(Field(0, 0u, 6u), Field(0, 24u, 6u)),
+                                               AgesFields(Field(3, 0u, 6u), Field(3, 24u, 6u)));
+const Field group_excess = Field(2, 21u, 8u);
 uvec4 pack_group(Group g) {
-    uvec3 rule = pack_rule(g.rule);
-    uvec2 ages = pack_ages(g.ages, 8u);
-    return uvec4(ages.x, rule.x, rule.y | rule.z << 16u | ages.y << 24u, uint(g.excess));
+    uvec4 s = uvec4(0u);
+    put_rule(s, rule_fields, g.rule);
+    put_counts(s, group_counts, g.counts);
+    put(s, group_excess, uint(g.excess));
+    return s;
 }
 Group last_group_at(ivec2 at) {
-    uvec4 p = texelFetch(last_group, at, 0);
-    return Group(unpack_rule(uvec3(p.y, p.z & 65535u, (p.z >> 16u) & 31u)), unpack_ages(uvec2(p.x, p.z >> 24u), 8u),
-                 min(float(p.w & 255u) + 1.0, 255.0));
+    uvec4 s = texelFetch(last_group, at, 0);
+    return Group(get_rule(s, rule_fields), get_counts(s, group_counts), min(float(get(s, group_excess)) + 1.0, 255.0));
 }
 
 void main() {
@@ -36,16 +40,15 @@ void main() {
     drawn /= 16.0;
     over = vec4(0.0);
     if (fresh) {
-        group = pack_group(Group(rule_from(drawn), no_ages(), 255.0));
+        group = pack_group(Group(rule_from(drawn), no_counts(), 255.0));
         return;
     }
     Group g = last_group_at(at);
-    if (turns(g.rule, shown)) {  // last frame's, counted now
-        if (!has_room(g.ages)) g.excess = 0.0;
-        count(g.ages);
-    }
+    bvec2 last = transitions(g.rule, shown);  // last frame's, counted now
+    if (over_budget(g.counts, last)) g.excess = 0.0;
+    count(g.counts, last);
     follow(g.rule, shown);
-    over.r = turns(g.rule, drawn) && !has_room(g.ages) ? 1.0 : 0.0;
+    over.r = over_budget(g.counts, transitions(g.rule, drawn)) ? 1.0 : 0.0;
     over.g = over.r > 0.0 || g.excess < window ? 1.0 : 0.0;
     group = pack_group(g);
 }

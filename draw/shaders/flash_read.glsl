@@ -13,7 +13,7 @@ void main() {
     for (int i = 0; i < 16; ++i) {
         ivec2 p = corner + ivec2(i % 4, i / 4);
         d += drawn_linear(texelFetch(drawn, p, 0).rgb);
-        s += of16(texelFetch(last_pixels, p, 0).z);
+        s += of16(get(texelFetch(last_pixels, p, 0), rule_fields.last));
     }
     d /= 16.0;
     colour = uvec4(bits16(d), 0u);
@@ -21,8 +21,9 @@ void main() {
     turning = vec4(0.0);
     if (!fresh) {
         Block b = last_block(at, of16(light));
-        turning.a = turns(b.rule, aim(b, d)) ? 1.0 : 0.0;
+        bvec2 t = transitions(b.rule, aim(b, d));
+        turning.a = any(t) ? 1.0 : 0.0;
         turning.g = turns(b.rule, luminance(d)) ? 1.0 : 0.0;
-        turning.r = b.excess < window || (turning.a > 0.0 && !has_room(b.ages)) ? 1.0 : 0.0;
+        turning.r = b.excess < window || over_budget(b.counts, t) ? 1.0 : 0.0;
     }
 }

@@ -14,18 +14,26 @@ struct Pixel {
     Rule rule;   // on its light shown
     Ages ages;   // its transitions
 };
-// The mean in square roots of 11, 11 and 10 bits: as fine as 16 bits of light in the dark, a
-// tenth of an 8-bit level in the light.
-const vec3 root_steps = vec3(2047.0, 2047.0, 1023.0);
-// (the mean, extreme | from << 16, last | the rule's bits << 16 | the fifth age << 21, the four ages)
+// Its state: the mean in square roots of 11, 11 and 10 bits (as fine as 16 bits of light in the
+// dark, a tenth of an 8-bit level in the light), its rule, and ages of 6 bits.
+const Field pixel_root[3] = Field[3](Field(0, 0u, 11u), Field(0, 11u, 11u), Field(0, 22u, 10u));
+const AgesFields pixel_ages = AgesFields(Field(3, 0u, 6u), Field(2, 21u, 6u));
 uvec4 pack_pixel(Pixel p) {
-    uvec3 m = uvec3(floor(sqrt(clamp(p.mean, 0.0, 1.0)) * root_steps + 0.5)), rule = pack_rule(p.rule);
-    uvec2 ages = pack_ages(p.ages, 6u);
-    return uvec4(m.r | m.g << 11u | m.b << 22u, rule.x, rule.y | rule.z << 16u | ages.y << 21u, ages.x);
+    uvec4 s = uvec4(0u);
+    for (int i = 0; i < 3; ++i) put(s, pixel_root[i], uint(floor(sqrt(clamp(p.mean[i], 0.0, 1.0)) * float(most_of(pixel_root[i])) + 0.5)));
+    put_rule(s, rule_fields, p.rule);
+    put_ages(s, pixel_ages, p.ages);
+    return s;
 }
-Pixel unpack_pixel(uvec4 p) {
-    vec3 root = vec3((uvec3(p.x) >> uvec3(0u, 11u, 22u)) & uvec3(2047u, 2047u, 1023u)) / root_steps;
-    return Pixel(root * root, unpack_rule(uvec3(p.y, p.z & 65535u, (p.z >> 16u) & 31u)), unpack_ages(uvec2(p.w, p.z >> 21u), 6u));
+Pixel unpack_pixel(uvec4 s) {
+    Pixel p;
+    for (int i = 0; i < 3; ++i) {
+        float root = float(get(s, pixel_root[i])) / float(most_of(pixel_root[i]));
+        p.mean[i] = root * root;
+    }
+    p.rule = get_rule(s, rule_fields);
+    p.ages = get_ages(s, pixel_ages);
+    return p;
 }
 
 void main() {

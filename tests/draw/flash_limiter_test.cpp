@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace lightshow;
 
@@ -40,6 +42,11 @@ int max_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
     int most = 0;
     for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
     return most;
+}
+
+// The 8-bit grey of relative luminance `l`.
+int grey_of(double l) {
+    return int(std::lround(255 * (l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1 / 2.4) - 0.055)));
 }
 
 void clear_to(Batch& b, int grey) {
@@ -151,6 +158,56 @@ TEST_F(FlashLimiterTest, SafePicturesPassUnchanged) {
             const auto [gentle, plain] = frame(f, clip.draw);
             ASSERT_LE(max_difference(gentle, plain), 1) << "frame " << f;
         }
+    }
+}
+
+// A grey wavering up and down every 26 frames so that turning points and runs find their
+// transitions in different frames: five in any second by each reading, ten by either.
+int wavering(int f) {
+    static const double wave[26] = {0,    0,    0,    0,    0,    0.08, 0.08, 0.05, 0.05, 0.13, 0.13, 0.25, 0.25,
+                                    0.25, 0.25, 0.25, 0.25, 0.25, 0.17, 0.17, 0.20, 0.20, 0.12, 0.12, 0,    0};
+    return grey_of(wave[f % 26]);
+}
+
+// Each reading's count keeps within its own budget, as the analyzer counts it, and nothing is held:
+// the blocks counting together, and the groups counting their own transitions.
+TEST_F(FlashLimiterTest, EachReadingCountsAgainstItsOwnBudget) {
+    struct Clip {
+        const char* what;
+        std::function<void(Batch&, int)> draw;
+        const char* reading;  // that finds 2.5 flashes a second in it, by turning points and by runs
+    };
+    const Clip clips[] = {
+        {"the whole picture wavering", [](Batch& b, int f) { clear_to(b, wavering(f)); }, "16x16"},
+        // Out of step, one band turning at a time, a fifth of the picture each: only the places
+        // counting their own transitions see them.
+        {"bands wavering out of step",
+         [](Batch& b, int f) {
+             const int top[] = {0, 160, 320, 480, 624, 768}, delay[] = {0, 1, 4, 5, 8};
+             for (int band = 0; band < 5; ++band) {
+                 const int grey = wavering(f + 26 - delay[band]);
+                 b.set_colour(grey, grey, grey);
+                 b.fill_rect(0, top[band], 1024, top[band + 1] - top[band]);
+             }
+         },
+         "16x16 local"},
+    };
+    for (const auto& clip : clips) {
+        SCOPED_TRACE(clip.what);
+        gentle_->set_gentle(true);
+        flashes::Analyzer drawn(1024, 768);
+        for (int f = 0; f < 180; ++f) {
+            const auto [gentle, plain] = frame(f, clip.draw);
+            drawn.add(plain.data());
+            ASSERT_LE(max_difference(gentle, plain), 1) << "frame " << f;
+        }
+        for (size_t r = 0; r < flashes::readings.size(); ++r) {
+            const std::string name = flashes::name_of(flashes::readings[r]);
+            if (name != clip.reading && name != std::string(clip.reading) + " runs") continue;
+            for (const auto& second : drawn.report().seconds)
+                EXPECT_EQ(second.by_reading[r].flashes, 2.5) << "the clip as meant: " << name << ", second " << second.second;
+        }
+        EXPECT_TRUE(drawn.report().failing().empty()) << "the clip itself is within the limit";
     }
 }
 
