@@ -169,6 +169,7 @@ Ages get_ages(uvec4 s, AgesFields f) {
     return a;
 }
 
+// Both readings' ages' fields.
 struct CountsFields {
     AgesFields swing, run;
 };
