@@ -10,9 +10,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 namespace lightshow {
 
