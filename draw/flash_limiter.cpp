@@ -29,9 +29,11 @@ struct Rule {
     static constexpr float counted_share = float(flashes::min_area);
     // Blocks may go over their budget while those that have in the last second, with those that
     // would now, stay under this share: an area that small may flash, so that a small flickering
-    // thing in a safe second is shown as drawn. Groups may while they stay under a quarter.
+    // thing in a safe second is shown as drawn.
     static constexpr float excess_share = float(flashes::min_area) - 0.05f;
-    static constexpr float group_excess_share = float(flashes::min_area) - 0.01f;
+    // Groups may while those whose last second as drawn holds more than their budget stay under a
+    // quarter, as the analyzer's local readings find the picture as drawn.
+    static constexpr float group_over_share = float(flashes::min_area);
     // The limiter counts a transition a little more readily than the analyzer, so that no
     // rounding lets one through uncounted.
     static constexpr float count_change = flashes::min_change - 0.005f;
@@ -39,15 +41,17 @@ struct Rule {
     // A held pixel that has made five transitions in the last second is held this short of another.
     static constexpr float held_change = flashes::min_change - 0.02f;
     static constexpr float mean_weight = 1.0f / 12;  // the running mean follows about a fifth of a second
+    // A held area eases back to the drawn picture over half a second from the last frame that held
+    // it, so that the picture is as drawn again within a second of the flashing.
     static constexpr float ease_frames = flashes::frames_per_second / 2.0f;
-    static constexpr float spread_frames = 12;  // held areas let go over about four blocks around
+    static constexpr float spread_frames = 6;  // held areas let go over about five blocks around
 };
 
 void set_rule(unsigned program) {
     const auto set = [&](const char* name, float value) { glUniform1f(glGetUniformLocation(program, name), value); };
     set("counted_share", Rule::counted_share);
     set("excess_share", Rule::excess_share);
-    set("group_excess_share", Rule::group_excess_share);
+    set("group_over_share", Rule::group_over_share);
     set("count_change", Rule::count_change);
     set("count_darker", Rule::count_darker);
     set("held_change", Rule::held_change);
@@ -128,7 +132,7 @@ namespace {
 
 using Pass = FlashLimiter::Pass;
 const Pass read_pass{Pass::read, {"last_mean", "last_counts", "drawn", "last_pixels"}};
-const Pass group_pass{Pass::group, {"last_group", "proposed", "shown_light"}};
+const Pass group_pass{Pass::group, {"last_group", "last_drawn_group", "proposed", "shown_light"}};
 const Pass share_pass{Pass::share, {"flags"}};
 const Pass decide_pass{Pass::decide,
                        {"last_mean", "last_counts", "proposed", "shown_light", "turning", "share", "group_over", "groups_over"}};
@@ -196,7 +200,8 @@ FlashLimiter::FlashLimiter(int width, int height)
         blocks_[set][1] = make_texture(across_, down_, GL_RGBA32UI);  // counts
         block_targets_[set] = make_target({blocks_[set][0], blocks_[set][1], look_});
         groups_[set] = make_texture(groups_across, groups_down, GL_RGBA32UI);
-        group_targets_[set] = make_target({groups_[set], group_over_});
+        drawn_groups_[set] = make_texture(groups_across, groups_down, GL_RGBA32UI);
+        group_targets_[set] = make_target({groups_[set], drawn_groups_[set], group_over_});
     }
     check_gl("the flash limiter's set-up");
 }
@@ -210,6 +215,7 @@ FlashLimiter::~FlashLimiter() {
     glDeleteTextures(2, pixels_);
     glDeleteTextures(4, &blocks_[0][0]);
     glDeleteTextures(2, groups_);
+    glDeleteTextures(2, drawn_groups_);
     glDeleteVertexArrays(1, &vao_);
     for (const unsigned p : programs_) glDeleteProgram(p);
 }
@@ -244,7 +250,7 @@ void FlashLimiter::step(unsigned drawn_texture) {
     const int groups_across = across_ / group, groups_down = down_ / group;
 
     run(read_pass, read_target_, across_, down_, {was[0], was[1], drawn_texture, pixels_[last]});
-    run(group_pass, group_targets_[current_], groups_across, groups_down, {groups_[last], drawn_colour_, shown_light_});
+    run(group_pass, group_targets_[current_], groups_across, groups_down, {groups_[last], drawn_groups_[last], drawn_colour_, shown_light_});
 
     // The shares of the flags: blocks in 16x16 areas, then all; and of the groups.
     const GLint span = glGetUniformLocation(programs_[Pass::share], "span");

@@ -11,10 +11,12 @@
 // - Each group (16x16 pixels, half a degree of the eye) counts all its own transitions, as the
 //   analyzer's local readings do (each reading against its own budget too), so that flicker out
 //   of step over an area (a grid sweeping over it, a dissolve) is held too: a group over its
-//   budget holds its blocks, unless the groups over theirs stay under a quarter of the picture.
-// - A held block settles for a second (longer while its drawn light still flickers over enough of
-//   the picture), its neighbours a little less the further they are, so that a held area is held
-//   whole; it eases back to the drawn picture over the last half second.
+//   budget holds its blocks while the groups whose last second as drawn holds more transitions
+//   than their budget (by either reading) cover a quarter of the picture: while the analyzer's
+//   local readings would find the picture as drawn over it there.
+// - A held block settles, easing back to the drawn picture, over half a second (longer while its
+//   drawn light still flickers over enough of the picture), its neighbours a little less the
+//   further they are, so that a held area is held whole.
 // Showing, pixel by pixel: where its block holds, a pixel shows the running mean of its drawn
 // colour (a temporal low-pass at full resolution: flicker settles into its mean light, motion
 // leaves a soft trail), mixed with the drawn pixel as the blocks' holds are interpolated between
@@ -61,8 +63,8 @@ private:
     unsigned programs_[7] = {}, vao_ = 0, linear_codes_ = 0, linear_565_ = 0;
     // Two sets of state, the last frame's read while the next is written: each pixel's colour shown
     // and running mean (flash_show.glsl); each block's mean and counts (flash_blocks.glsl); each
-    // group's state (flash_group.glsl).
-    unsigned pixels_[2] = {}, blocks_[2][2] = {}, groups_[2] = {};
+    // group's state as shown and as drawn (flash_group.glsl).
+    unsigned pixels_[2] = {}, blocks_[2][2] = {}, groups_[2] = {}, drawn_groups_[2] = {};
     // Within a frame: the blocks' drawn colours, flags and light as shown last; their flags' shares
     // in 16x16 areas and in all; the groups' flags and their share; how the blocks are shown; the
     // picture shown.

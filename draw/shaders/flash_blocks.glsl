@@ -51,9 +51,9 @@ Block last_block(ivec2 at, float shown) {
     return b;
 }
 
-// How much of the block shows its held light in place of the drawn picture: all of it while it
-// settles, then less and less over the last `ease_frames`.
-float hold_of(float settle) { return min(settle / ease_frames, 1.0); }
+// How much of the block shows its held light in place of the drawn picture: less and less as it
+// settles.
+float hold_of(float settle) { return settle / ease_frames; }
 vec3 next_mean(Block b, vec3 drawn) { return mix(b.mean, drawn, mean_weight); }
 // What the block would show unless held further: the drawn light, mixed with its running mean as it
 // settles (its pixels' own, kept short of transitions too often, as the show pass holds them).

@@ -5,7 +5,7 @@ uniform sampler2D turning;             // and its flags
 uniform sampler2D share;               // 1x1: the shares of the read pass's flags
 uniform sampler2D group_over;          // the group pass's flags
 uniform sampler2D groups_over;         // 1x1: their shares
-uniform float counted_share, excess_share, group_excess_share;
+uniform float counted_share, excess_share, group_over_share;
 layout(location = 0) out uvec4 mean;
 layout(location = 1) out uvec4 counts;
 // How the show pass draws its pixels, sampled between blocks' centres: r, how much holds; g, 1
@@ -26,8 +26,8 @@ void main() {
     vec4 flags = texelFetch(turning, at, 0), shares = texelFetch(share, ivec2(0), 0);
     bvec2 t = transitions(b.rule, aim(b, d));  // as the read pass found them
     bool counted = any(t) && shares.a >= counted_share;  // as the analyzer counts it
-    // The group's own transitions, where too many groups have gone over theirs.
-    bool groups_hold = texelFetch(groups_over, ivec2(0), 0).g >= group_excess_share;
+    // The group's own transitions, where the picture as drawn flickers over enough groups' budgets.
+    bool groups_hold = texelFetch(groups_over, ivec2(0), 0).g >= group_over_share;
     bool held = texelFetch(group_over, at / 4, 0).r > 0.0 && groups_hold;
     if (counted && !held) {
         // Five in a second leave room for the change to the blocks' colours when held.
@@ -39,10 +39,10 @@ void main() {
             held = true;
         }
     }
-    // Once held it settles for a second, and longer while its drawn light still flickers over
-    // enough of the picture to count.
+    // Once held it settles, easing back, for half a second, and longer while its drawn light still
+    // flickers over enough of the picture to count.
     bool flickers = flags.g > 0.0 && (shares.g >= counted_share || groups_hold);
-    b.settle = held || (b.settle > 0.0 && flickers) ? window : max(b.settle - 1.0, 0.0);
+    b.settle = held || (b.settle > 0.0 && flickers) ? ease_frames : max(b.settle - 1.0, 0.0);
     b.mean = next_mean(b, d);
     pack_block(b, mean, counts);
     look = vec4(held ? 1.0 : hold, held ? 1.0 : 0.0, 0.0, 0.0);

@@ -1,31 +1,47 @@
 // Each group of 4x4 blocks (16x16 pixels, half a degree of the eye) counts its own transitions,
-// as the analyzer's local readings do: last frame's shown light followed, and whether this
-// frame's drawn light would go over its budget.
-uniform highp usampler2D last_group;   // see `pack_group`
-uniform highp usampler2D proposed;     // the read pass's colours
-uniform highp usampler2D shown_light;  // and its blocks' light as shown last
+// as the analyzer's local readings do, twice: in its light as shown (last frame's, followed now),
+// to tell whether this frame's drawn light would go over its budget; and in its light as drawn, to
+// tell whether the picture as drawn flickers over its budget there, as the analyzer would find it.
+uniform highp usampler2D last_group;        // as shown, see `pack_group`
+uniform highp usampler2D last_drawn_group;  // as drawn
+uniform highp usampler2D proposed;          // the read pass's colours
+uniform highp usampler2D shown_light;       // and its blocks' light as shown last
 layout(location = 0) out uvec4 group;
-layout(location = 1) out vec4 over;  // r: it would go over now; g: it did within the last second, or would now
+layout(location = 1) out uvec4 drawn_group;
+// r: its drawn light would go over its budget as shown now; g: its last second as drawn holds more
+// transitions than the budget, by either reading
+layout(location = 2) out vec4 over;
 
 struct Group {
     Rule rule;
     Counts counts;
-    float excess;  // frames since it last went over a budget, up to 255
+    float over_for;  // frames, from this one, that its last second still holds more than the budget
 };
-// Its state: its rule, each reading's ages in 6 bits, and excess.
+// Its state: its rule, each reading's ages in 6 bits, and over_for.
 const CountsFields group_counts = CountsFields(AgesFields(Field(0, 0u, 6u), Field(0, 24u, 6u)),
                                                AgesFields(Field(3, 0u, 6u), Field(3, 24u, 6u)));
-const Field group_excess = Field(2, 21u, 8u);
+const Field group_over_for = Field(2, 21u, 7u);
 uvec4 pack_group(Group g) {
     uvec4 s = uvec4(0u);
     put_rule(s, rule_fields, g.rule);
     put_counts(s, group_counts, g.counts);
-    put(s, group_excess, uint(g.excess));
+    put(s, group_over_for, uint(g.over_for));
     return s;
 }
-Group last_group_at(ivec2 at) {
-    uvec4 s = texelFetch(last_group, at, 0);
-    return Group(get_rule(s, rule_fields), get_counts(s, group_counts), min(float(get(s, group_excess)) + 1.0, 255.0));
+// The state kept last frame, a frame older.
+Group last_group_in(highp usampler2D state, ivec2 at) {
+    uvec4 s = texelFetch(state, at, 0);
+    return Group(get_rule(s, rule_fields), get_counts(s, group_counts), max(float(get(s, group_over_for)) - 1.0, 0.0));
+}
+
+// Counts the transitions of showing `l`, and follows it. Where one takes a reading over its budget,
+// its second holds more until the oldest of the budget's leaves it, as old as the fifth newest was.
+void show(inout Group g, float l) {
+    bvec2 t = transitions(g.rule, l);
+    if (t.x && !has_room(g.counts.swing)) g.over_for = max(g.over_for, window - g.counts.swing.fifth);
+    if (t.y && !has_room(g.counts.run)) g.over_for = max(g.over_for, window - g.counts.run.fifth);
+    count(g.counts, t);
+    follow(g.rule, l);
 }
 
 void main() {
@@ -40,15 +56,14 @@ void main() {
     drawn /= 16.0;
     over = vec4(0.0);
     if (fresh) {
-        group = pack_group(Group(rule_from(drawn), no_counts(), 255.0));
+        group = drawn_group = pack_group(Group(rule_from(drawn), no_counts(), 0.0));
         return;
     }
-    Group g = last_group_at(at);
-    bvec2 last = transitions(g.rule, shown);  // last frame's, counted now
-    if (over_budget(g.counts, last)) g.excess = 0.0;
-    count(g.counts, last);
-    follow(g.rule, shown);
+    Group g = last_group_in(last_group, at), d = last_group_in(last_drawn_group, at);
+    show(g, shown);  // last frame's, counted now
     over.r = over_budget(g.counts, transitions(g.rule, drawn)) ? 1.0 : 0.0;
-    over.g = over.r > 0.0 || g.excess < window ? 1.0 : 0.0;
+    show(d, drawn);
+    over.g = d.over_for > 0.0 ? 1.0 : 0.0;
     group = pack_group(g);
+    drawn_group = pack_group(d);
 }

@@ -84,6 +84,16 @@ TEST_F(FlashLimiterTest, HazardousClipsAreShownWithinThreeFlashesASecond) {
              for (int y = 0; y < 768; y += 120)
                  for (int x = (8 * f) % 120 - 120; x < 1024; x += 120) b.fill_rect(x, y, 96, 96);
          }},
+        // A quarter of the picture exactly, in bands of 16 rows each at 10 Hz, a third of them
+        // turning in any frame: it flashes by the places counting their own transitions alone,
+        // and an area of a quarter counts.
+        {"a quarter of the picture exactly, flickering in bands out of step",
+         [](Batch& b, int f) {
+             clear_to(b, 0);
+             b.set_colour(255, 255, 255);
+             for (int band = 0; band < 12; ++band)
+                 if ((f + band) / 3 % 2) b.fill_rect(0, 16 * band, 1024, 16);
+         }},
         // Each pixel flashes on its own, the mean of any area hardly: only the pixels' reading
         // fails it, and the limiter, deciding on blocks, must still hold them together.
         {"noise: a random half of the pixels white each frame",
@@ -123,6 +133,7 @@ TEST_F(FlashLimiterTest, SafePicturesPassUnchanged) {
     struct Clip {
         const char* what;
         std::function<void(Batch&, int)> draw;
+        bool within_every_reading = true;  // of the analyzer, as drawn
     };
     const Clip clips[] = {
         {"a slow fade, a rectangle moving across it, and once a short white flash of three frames",
@@ -143,20 +154,37 @@ TEST_F(FlashLimiterTest, SafePicturesPassUnchanged) {
              b.set_colour((f / 3) % 2 ? 255 : 0, (f / 3) % 2 ? 255 : 0, (f / 3) % 2 ? 255 : 0);
              b.fill_rect(0, 0, 448, 288);
          }},
-        // Under the flashing area, if only just: no transition of it counts, so none is held.
+        // Under the flashing area, if only just: no transition of it counts, so none is held. The
+        // analyzer's 64x64 blocks that its edges cross count whole, a third of the picture.
         {"a band across a fifth of the screen flickering at 10 Hz",
          [](Batch& b, int f) {
              clear_to(b, 90);
              b.set_colour((f / 3) % 2 ? 255 : 0, (f / 3) % 2 ? 255 : 0, (f / 3) % 2 ? 255 : 0);
              b.fill_rect(0, 304, 1024, 160);
+         },
+         false},
+        // Each band's own light makes six transitions within 40 frames, the second band's starting
+        // 45 frames after the first's: both go over their budget within a second, but no second
+        // holds six of both, so that no quarter of the picture flashes more than its budget.
+        {"two bands a fifth of the screen each, flashing three times in turn",
+         [](Batch& b, int f) {
+             clear_to(b, 0);
+             b.set_colour(255, 255, 255);
+             for (const auto& [top, start] : {std::pair{96, 10}, std::pair{432, 55}})
+                 if (f >= start && f < start + 48 && (f - start) / 8 % 2 == 0) b.fill_rect(0, top, 1024, 144);
          }},
     };
     for (const auto& clip : clips) {
         SCOPED_TRACE(clip.what);
         gentle_->set_gentle(true);
+        flashes::Analyzer drawn(1024, 768);
         for (int f = 0; f < 200; ++f) {
             const auto [gentle, plain] = frame(f, clip.draw);
+            drawn.add(plain.data());
             ASSERT_LE(max_difference(gentle, plain), 1) << "frame " << f;
+        }
+        if (clip.within_every_reading) {
+            EXPECT_TRUE(drawn.report().failing().empty()) << "the clip itself is within the limit";
         }
     }
 }
@@ -211,28 +239,29 @@ TEST_F(FlashLimiterTest, EachReadingCountsAgainstItsOwnBudget) {
     }
 }
 
-// A held area returns to the drawn picture over half a second, not at once: after a flashing
-// second, a fade that the running mean trails by several levels is shown nearer and nearer as drawn.
+// A held area returns to the drawn picture over half a second, not at once, and within a second:
+// after a flashing second, a fade that the running mean trails is shown nearer and nearer as drawn.
 TEST_F(FlashLimiterTest, AHeldAreaEasesBackToTheDrawnPicture) {
     const auto clip = [](Batch& b, int f) { clear_to(b, f < 60 ? ((f / 3) % 2 ? 255 : 0) : 40 + (f - 60)); };
     gentle_->set_gentle(true);
     std::vector<int> apart;  // each frame after the flashing second: the largest difference from the drawn one
-    for (int f = 0; f < 240; ++f) {
+    for (int f = 0; f < 180; ++f) {
         const auto [gentle, plain] = frame(f, clip);
         if (f >= 60) apart.push_back(max_difference(gentle, plain));
     }
-    size_t far = 0, back = 0;  // the last frame 8 levels or more apart, and the first within a level after it
-    for (size_t i = 0; i < apart.size(); ++i)
-        if (apart[i] >= 8) far = i;
-    for (back = far + 1; back < apart.size() && apart[back] > 1; ++back) {
-        EXPECT_LE(apart[back - 1] - apart[back], std::max(2, apart[back - 1] / 2)) << "a step of the way back, frame " << 60 + back;
+    ASSERT_GE(apart[0], 8) << "the flashing second is held";
+    size_t start = 1;  // the first frame nearer the drawn one than the held area was
+    while (start < apart.size() && apart[start] >= apart[start - 1] - 1) ++start;
+    size_t back = start;  // and the first within a level of it
+    while (back < apart.size() && apart[back] > 1) ++back;
+    ASSERT_LT(back, 60u) << "back to the drawn picture within a second";
+    for (size_t i = start; i <= back; ++i) {
+        EXPECT_LE(apart[i - 1] - apart[i], std::max(2, apart[i - 1] / 2)) << "a step of the way back, frame " << 60 + i;
     }
-    ASSERT_GE(apart[0], 8) << "the flashing second is held, and the fade shown as its running mean trails it";
-    ASSERT_LT(back, apart.size()) << "back to the drawn picture within three seconds";
-    EXPECT_GE(back - far, 10u) << "from 8 levels apart to one within " << back - far << " frames";
+    EXPECT_GE(back - start, 15u) << "back from the held picture within " << back - start << " frames";
 }
 
-// Held blocks settle for a second, longer only while their drawn light flickers over enough of the
+// Held blocks settle for half a second, longer only while their drawn light flickers over enough of the
 // picture to count: thin lines crossing them now and then do not keep them from the drawn picture.
 TEST_F(FlashLimiterTest, AfterAFlashingSecondThePictureReturnsThoughLinesCrossIt) {
     const auto clip = [](Batch& b, int f) {
