@@ -34,9 +34,10 @@ Group last_group_in(highp usampler2D state, ivec2 at) {
     return Group(get_rule(s, rule_fields), get_counts(s, group_counts), max(float(get(s, group_over_for)) - 1.0, 0.0));
 }
 
-// Counts the transitions of showing `l`, and follows it. Where one takes a reading over its budget,
-// its second holds more until the oldest of the budget's leaves it, as old as the fifth newest was.
-void show(inout Group g, float l) {
+// Counts the transitions that the light `l` makes next, and follows it. Where one takes a reading
+// over its budget, the last second holds more than the budget until the oldest of them (the fifth
+// newest before it) leaves the second.
+void advance(inout Group g, float l) {
     bvec2 t = transitions(g.rule, l);
     if (t.x && !has_room(g.counts.swing)) g.over_for = max(g.over_for, window - g.counts.swing.fifth);
     if (t.y && !has_room(g.counts.run)) g.over_for = max(g.over_for, window - g.counts.run.fifth);
@@ -60,9 +61,9 @@ void main() {
         return;
     }
     Group g = last_group_in(last_group, at), d = last_group_in(last_drawn_group, at);
-    show(g, shown);  // last frame's, counted now
+    advance(g, shown);  // last frame's, counted now
     over.r = over_budget(g.counts, transitions(g.rule, drawn)) ? 1.0 : 0.0;
-    show(d, drawn);
+    advance(d, drawn);
     over.g = d.over_for > 0.0 ? 1.0 : 0.0;
     group = pack_group(g);
     drawn_group = pack_group(d);
