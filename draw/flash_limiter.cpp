@@ -42,7 +42,8 @@ struct Rule {
     static constexpr float held_change = flashes::min_change - 0.02f;
     static constexpr float mean_weight = 1.0f / 12;  // the running mean follows about a fifth of a second
     // A held area eases back to the drawn picture over half a second from the last frame that held
-    // it, so that the picture is as drawn again within a second of the flashing.
+    // it: holds start on the second that ends now, which the analyzer files under the second of its
+    // middle, so that a longer hold would reach into a calm second after it.
     static constexpr float ease_frames = flashes::frames_per_second / 2.0f;
     static constexpr float spread_frames = 6;  // held areas let go over about five blocks around
 };
