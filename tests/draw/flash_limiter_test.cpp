@@ -19,6 +19,14 @@ using namespace lightshow;
 
 namespace {
 
+// The largest difference of one channel. The shown picture holds 8-bit channels, the target 16-bit
+// colour that reads back a level lower here and there.
+int max_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int most = 0;
+    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+    return most;
+}
+
 class FlashLimiterTest : public GlSuite {
 protected:
     void SetUp() override {
@@ -34,15 +42,17 @@ protected:
         plain_->submit(b);
         return {gentle_->read_rgb(), plain_->read_rgb()};
     }
-};
 
-// The largest difference of one channel. The shown picture holds 8-bit channels, the target 16-bit
-// colour that reads back a level lower here and there.
-int max_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    int most = 0;
-    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
-    return most;
-}
+    // Plays `frames` frames of a clip, each shown gently within a level of the drawn one (the
+    // test stops at the first that is not); `drawn` reads the clip as drawn.
+    void expect_unchanged(const std::function<void(Batch&, int)>& draw, int frames, flashes::Analyzer& drawn) {
+        for (int f = 0; f < frames; ++f) {
+            const auto [gentle, plain] = frame(f, draw);
+            drawn.add(plain.data());
+            ASSERT_LE(max_difference(gentle, plain), 1) << "frame " << f;
+        }
+    }
+};
 
 // The 8-bit grey of relative luminance `l`.
 int grey_of(double l) {
@@ -178,11 +188,7 @@ TEST_F(FlashLimiterTest, SafePicturesPassUnchanged) {
         SCOPED_TRACE(clip.what);
         gentle_->set_gentle(true);
         flashes::Analyzer drawn(1024, 768);
-        for (int f = 0; f < 200; ++f) {
-            const auto [gentle, plain] = frame(f, clip.draw);
-            drawn.add(plain.data());
-            ASSERT_LE(max_difference(gentle, plain), 1) << "frame " << f;
-        }
+        ASSERT_NO_FATAL_FAILURE(expect_unchanged(clip.draw, 200, drawn));
         if (clip.within_every_reading) {
             EXPECT_TRUE(drawn.report().failing().empty()) << "the clip itself is within the limit";
         }
@@ -224,11 +230,7 @@ TEST_F(FlashLimiterTest, EachReadingCountsAgainstItsOwnBudget) {
         SCOPED_TRACE(clip.what);
         gentle_->set_gentle(true);
         flashes::Analyzer drawn(1024, 768);
-        for (int f = 0; f < 180; ++f) {
-            const auto [gentle, plain] = frame(f, clip.draw);
-            drawn.add(plain.data());
-            ASSERT_LE(max_difference(gentle, plain), 1) << "frame " << f;
-        }
+        ASSERT_NO_FATAL_FAILURE(expect_unchanged(clip.draw, 180, drawn));
         for (size_t r = 0; r < flashes::readings.size(); ++r) {
             const std::string name = flashes::name_of(flashes::readings[r]);
             if (name != clip.reading && name != std::string(clip.reading) + " runs") continue;

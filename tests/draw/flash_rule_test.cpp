@@ -3,15 +3,13 @@
 // luminance, at the same thresholds, and must find the same transitions, step by step.
 #include "draw/gl_api.h"
 #include "draw/gl_program.h"
-#include "draw/offscreen_gl.h"
 #include "draw/shaders.h"
 #include "flashes/flash_rules.h"
-#include "tests/support/suite_set_up.h"
+#include "tests/support/gl_suite.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -132,11 +130,9 @@ std::vector<Sequence> sequences() {
 
 }  // namespace
 
-TEST(FlashRule, TheGpuFindsTheSameTransitionsAsTheAnalyzer) {
-    SuiteSetUp set_up;
-    std::unique_ptr<OffscreenGl> gl;
-    set_up.run([&] { gl = std::make_unique<OffscreenGl>(); });
-    ASSERT_NO_FATAL_FAILURE(set_up.check());
+class FlashRule : public GlContextSuite {};
+
+TEST_F(FlashRule, TheGpuFindsTheSameTransitionsAsTheAnalyzer) {
     const std::vector<Sequence> all = sequences();
     const std::vector<Found> gpu = on_gpu(all);
     ASSERT_EQ(gpu.size(), all.size());

@@ -3,14 +3,12 @@
 // a flagged tile, or it is shown as drawn where it should be held (an edge along the tile).
 #include "draw/gl_api.h"
 #include "draw/gl_program.h"
-#include "draw/offscreen_gl.h"
 #include "draw/shaders.h"
-#include "tests/support/suite_set_up.h"
+#include "tests/support/gl_suite.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 using namespace lightshow;
@@ -60,11 +58,9 @@ bool reaches(int block, int from) { return 4 * block + 5 >= from && 4 * block - 
 
 }  // namespace
 
-TEST(FlashTiles, EveryPixelThatMayHoldIsInATileDrawnAsHeld) {
-    SuiteSetUp set_up;
-    std::unique_ptr<OffscreenGl> gl;
-    set_up.run([&] { gl = std::make_unique<OffscreenGl>(); });
-    ASSERT_NO_FATAL_FAILURE(set_up.check());
+class FlashTiles : public GlContextSuite {};
+
+TEST_F(FlashTiles, EveryPixelThatMayHoldIsInATileDrawnAsHeld) {
     // Blocks inside a tile, on either side of a tile's edge, one and two blocks from it, and at the
     // picture's edges.
     const int xs[] = {0, 1, 8, 14, 15, 16, 17, 18, 31, 32, 33, 254, 255}, ys[] = {0, 15, 16, 40, 47, 48, 49, 191};

@@ -1,6 +1,7 @@
-// The drawing layer's tests on real OpenGL (Mesa llvmpipe, off screen): a context and two
-// renderers, one as drawn and one gentle, made once for each suite that derives from GlSuite. A
-// suite that cannot have them fails each of its tests with the reason.
+// The drawing layer's tests on real OpenGL (Mesa llvmpipe, off screen): a context, made once for
+// each suite that derives from GlContextSuite, and with it two renderers, one as drawn and one
+// gentle, for each suite that derives from GlSuite. A suite that cannot have them fails each of
+// its tests with the reason.
 #pragma once
 
 #include "draw/gl_renderer.h"
@@ -13,11 +14,25 @@
 
 namespace lightshow {
 
-class GlSuite : public ::testing::Test {
+// A context alone, for suites that run their own GL.
+class GlContextSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        set_up_.run([] { gl_ = std::make_unique<OffscreenGl>(); });
+    }
+    static void TearDownTestSuite() { gl_.reset(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(set_up_.check()); }
+
+    static inline std::unique_ptr<OffscreenGl> gl_;
+    static inline SuiteSetUp set_up_;
+};
+
+class GlSuite : public GlContextSuite {
+protected:
+    static void SetUpTestSuite() {
+        GlContextSuite::SetUpTestSuite();
+        if (!gl_) return;  // the reason is kept
         set_up_.run([] {
-            gl_ = std::make_unique<OffscreenGl>();
             plain_ = std::make_unique<GlRenderer>();
             gentle_ = std::make_unique<GlRenderer>();
             gentle_->set_gentle(true);
@@ -26,13 +41,10 @@ protected:
     static void TearDownTestSuite() {
         gentle_.reset();
         plain_.reset();
-        gl_.reset();
+        GlContextSuite::TearDownTestSuite();
     }
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(set_up_.check()); }
 
-    static inline std::unique_ptr<OffscreenGl> gl_;
     static inline std::unique_ptr<GlRenderer> plain_, gentle_;
-    static inline SuiteSetUp set_up_;
 };
 
 }  // namespace lightshow
