@@ -3,9 +3,12 @@
 // 1024x768 window each way; how far the gentle picture departs from the drawn one (mean difference
 // in relative luminance, and the share of pixels within one level of 8 bits) in the calm seconds,
 // those the analyzer finds within the limit with half a flash to spare, and in the others; and the
-// analyzer's verdicts on both, by each reading.
+// analyzer's verdicts on both, by each reading. Beside the cost, what bounds it from below: the
+// least that a pass keeping state for every pixel costs here, and how much of the picture changes
+// from one frame to the next (which no pass may skip).
 // Usage: gentle_bench [FROM [TO]]   (seconds; default: the whole show; the limiter starts two
 // seconds before FROM)
+#include "draw/gl_program.h"
 #include "draw/gl_renderer.h"
 #include "draw/offscreen_gl.h"
 #include "flashes/analyzer.h"
@@ -19,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +54,92 @@ double shown_frame_ms(GlRenderer& r, const Batch& b, const Window& window) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The least that keeping 16 bytes of state for every pixel costs: one pass that reads the drawn
+// picture (RGB565) and the state and writes the picture and the state, as the limiter's pass over
+// every pixel must at least. The median of `frames`, each finished.
+double per_pixel_state_ms(int frames = 120) {
+    constexpr int w = GlRenderer::width, h = GlRenderer::height;
+    const unsigned program = link_program(whole_view_vertex_src, R"(
+uniform sampler2D drawn;
+uniform highp usampler2D last;
+layout(location = 0) out vec4 shown;
+layout(location = 1) out uvec4 state;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    shown = texelFetch(drawn, at, 0);
+    state = texelFetch(last, at, 0) + 1u;
+}
+)");
+    const auto texture = [&](GLenum format, GLenum layout, GLenum type) {
+        unsigned t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, layout, type, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        return t;
+    };
+    const unsigned drawn = texture(GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5), shown = texture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    const unsigned state[2] = {texture(GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT), texture(GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT)};
+    unsigned targets[2] = {}, vao = 0;
+    glGenFramebuffers(2, targets);
+    constexpr GLenum outputs[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    for (int i = 0; i < 2; ++i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, targets[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shown, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, state[i], 0);
+        glDrawBuffers(2, outputs);
+    }
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "drawn"), 0);
+    glUniform1i(glGetUniformLocation(program, "last"), 1);
+    glViewport(0, 0, w, h);
+    glDisable(GL_BLEND);
+    std::vector<double> ms;
+    for (int f = 0; f < frames; ++f) {
+        glBindFramebuffer(GL_FRAMEBUFFER, targets[f & 1]);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, drawn);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, state[(f + 1) & 1]);
+        const auto t0 = Clock::now();
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glFinish();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    glDeleteFramebuffers(2, targets);
+    glDeleteTextures(2, state);
+    glDeleteTextures(1, &drawn);
+    glDeleteTextures(1, &shown);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteProgram(program);
+    return median(ms);
+}
+
+// The share of the picture's 64x64 tiles (a software rasterizer's) in which any pixel of `now`
+// differs from `before`.
+double share_of_tiles_changed(const std::vector<uint8_t>& before, const std::vector<uint8_t>& now) {
+    constexpr int tile = 64, w = GlRenderer::width, h = GlRenderer::height, row = tile * 3;
+    int changed = 0;
+    for (int ty = 0; ty < h; ty += tile)
+        for (int tx = 0; tx < w; tx += tile)
+            for (int y = ty; y < ty + tile; ++y) {
+                const size_t at = (size_t(y) * w + size_t(tx)) * 3;
+                if (!std::equal(&now[at], &now[at] + row, &before[at])) {
+                    ++changed;
+                    break;
+                }
+            }
+    return double(changed) / double((w / tile) * (h / tile));
+}
+
 double share_within_a_level(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     long within = 0;
     for (size_t i = 0; i < a.size(); i += 3)
@@ -76,7 +166,8 @@ int main(int argc, char** argv) {
     ShowRunner runner(reference_seed);
     flashes::Analyzer drawn_flashes(GlRenderer::width, GlRenderer::height, from),
         shown_flashes(GlRenderer::width, GlRenderer::height, from);
-    std::vector<double> cost, difference, within;
+    std::vector<double> cost, difference, within, changed;
+    std::vector<uint8_t> last_drawn;
     for (long f = std::max(0L, from - 120); f < to && !runner.finished(); ++f) {
         runner.compose(f);
         const double plain_ms = shown_frame_ms(plain, runner.batch(), window);
@@ -87,6 +178,8 @@ int main(int argc, char** argv) {
         drawn_flashes.add(a.data());
         shown_flashes.add(b.data());
         difference.push_back(mean_luminance_difference(a, b));
+        if (!last_drawn.empty()) changed.push_back(share_of_tiles_changed(last_drawn, a));
+        last_drawn = a;
         within.push_back(share_within_a_level(a, b));
     }
     // Per second of the drawn show: within the limit with half a flash to spare by every deciding
@@ -118,6 +211,11 @@ int main(int argc, char** argv) {
                 "median %.2f ms, p99 %.2f ms, most %.2f ms |\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100],
                 sorted.back());
+    std::printf("| the least a pass over every pixel keeping 16 bytes of state for each costs: reading the drawn picture "
+                "and the state, writing both | median %.2f ms |\n",
+                per_pixel_state_ms());
+    std::printf("| 64x64 tiles in which the drawn picture changes from one frame to the next | median %.0f %%, mean %.0f %% |\n",
+                100 * median(changed), 100 * std::accumulate(changed.begin(), changed.end(), 0.0) / double(changed.size()));
     std::printf("| seconds over the limit, as drawn / gently | %zu / %zu |\n\n", drawn_flashes.report().failing().size(),
                 shown_flashes.report().failing().size());
     std::printf("| seconds as drawn | frames | mean difference in relative luminance | pixels within a level of the drawn ones, "
