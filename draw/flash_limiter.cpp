@@ -32,7 +32,7 @@ struct Rule {
     // thing in a safe second is shown as drawn.
     static constexpr float excess_share = float(flashes::min_area) - 0.05f;
     // Groups may while those whose last second as drawn holds more than their budget stay under a
-    // quarter, as the analyzer's local readings find the picture as drawn.
+    // quarter by each reading, as the analyzer's local readings find the picture as drawn.
     static constexpr float group_over_share = float(flashes::min_area);
     // The limiter counts a transition a little more readily than the analyzer, so that no
     // rounding lets one through uncounted.
@@ -46,6 +46,9 @@ struct Rule {
     // middle, so that a longer hold would reach into a calm second after it.
     static constexpr float ease_frames = flashes::frames_per_second / 2.0f;
     static constexpr float spread_frames = 6;  // held areas let go over about five blocks around
+    // A held area settles for longer while the drawn light flickers on: while it has turned within
+    // the most frames between transitions, on average, of a light over its budget.
+    static constexpr float flicker_frames = float(flashes::frames_per_second) / flashes::max_transitions;
 };
 
 void set_rule(unsigned program) {
@@ -55,10 +58,13 @@ void set_rule(unsigned program) {
     set("group_over_share", Rule::group_over_share);
     set("count_change", Rule::count_change);
     set("count_darker", Rule::count_darker);
+    set("analyzer_change", flashes::min_change);
+    set("analyzer_darker", flashes::darker_below);
     set("held_change", Rule::held_change);
     set("mean_weight", Rule::mean_weight);
     set("ease_frames", Rule::ease_frames);
     set("spread_frames", Rule::spread_frames);
+    set("flicker_frames", Rule::flicker_frames);
     set("window", float(flashes::frames_per_second));
     glUniform3f(glGetUniformLocation(program, "luminance_weights"), flashes::luminance_weight[0], flashes::luminance_weight[1],
                 flashes::luminance_weight[2]);
@@ -136,7 +142,7 @@ const Pass read_pass{Pass::read, {"last_mean", "last_counts", "drawn", "last_pix
 const Pass group_pass{Pass::group, {"last_group", "last_drawn_group", "proposed", "shown_light"}};
 const Pass share_pass{Pass::share, {"flags"}};
 const Pass decide_pass{Pass::decide,
-                       {"last_mean", "last_counts", "proposed", "shown_light", "turning", "share", "group_over", "groups_over"}};
+                       {"last_mean", "last_counts", "proposed", "shown_light", "share", "group_over", "groups_over"}};
 const Pass tiles_pass{Pass::tiles, {"look"}};
 // The show pass in two, each drawing its tiles: where something may hold, and where nothing does.
 const Pass show_held_pass{Pass::show_held, {"drawn", "last_pixels", "look", "tiles"}};
@@ -264,7 +270,7 @@ void FlashLimiter::step(unsigned drawn_texture) {
     run(share_pass, groups_target_, 1, 1, {group_over_});
 
     run(decide_pass, block_targets_[current_], across_, down_,
-        {was[0], was[1], drawn_colour_, shown_light_, drawn_turning_, all_turning_, group_over_, groups_over_});
+        {was[0], was[1], drawn_colour_, shown_light_, all_turning_, group_over_, groups_over_});
     run(tiles_pass, tiles_target_, width_ / tile, height_ / tile, {look_});
     for (const Pass* show : {&show_held_pass, &show_as_drawn_pass})
         run(*show, show_targets_[current_], width_, height_, {drawn_texture, pixels_[last], look_, tiles_});

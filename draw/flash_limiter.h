@@ -12,11 +12,11 @@
 //   analyzer's local readings do (each reading against its own budget too), so that flicker out
 //   of step over an area (a grid sweeping over it, a dissolve) is held too: a group over its
 //   budget holds its blocks while the groups whose last second as drawn holds more transitions
-//   than their budget (by either reading) cover a quarter of the picture: while the analyzer's
-//   local readings would find the picture as drawn over it there.
+//   than their budget cover a quarter of the picture by one reading, counted at the analyzer's
+//   own thresholds: while the analyzer's local readings would find the picture as drawn over it.
 // - A held block settles, easing back to the drawn picture, over half a second (longer while its
-//   drawn light still flickers over enough of the picture), its neighbours a little less the
-//   further they are, so that a held area is held whole.
+//   group's drawn light still flickers over enough of the picture), its neighbours a little less
+//   the further they are, so that a held area is held whole.
 // Showing, pixel by pixel: where its block holds, a pixel shows the running mean of its drawn
 // colour (a temporal low-pass at full resolution: flicker settles into its mean light, motion
 // leaves a soft trail), mixed with the drawn pixel as the blocks' holds are interpolated between

@@ -3,10 +3,17 @@
 // packed state of blocks and of groups of 4x4 blocks. Colours are linear, kept in 16 bits.
 
 uniform bool fresh;  // the first frame: every block starts from it
-// The rule's thresholds, from flash_rules.h: the limiter counts a little more readily than the
-// analyzer (`count_change` below its change, `count_darker` above), so that no rounding lets a
-// transition through uncounted.
-uniform float count_change, count_darker;
+// The rule's thresholds, from flash_rules.h: the change a transition makes at least, and the
+// level its darker side is below.
+struct Thresholds {
+    float change, darker;
+};
+// The limiter counts a little more readily than the analyzer (`count_change` below its change,
+// `count_darker` above), so that no rounding lets a transition through uncounted; where it reads
+// the picture as drawn as the analyzer does, at the analyzer's own.
+uniform float count_change, count_darker, analyzer_change, analyzer_darker;
+Thresholds counting() { return Thresholds(count_change, count_darker); }
+Thresholds analyzers() { return Thresholds(analyzer_change, analyzer_darker); }
 uniform float held_change;  // how near a held pixel may come to a transition: short of one, with room
 uniform float window;       // frames in a second
 uniform float mean_weight;  // of the running mean of the drawn picture, each frame
@@ -53,24 +60,25 @@ struct Rule {
 Rule rule_from(float l) { return Rule(l, 0.0, l, 0.0, false, l); }
 
 bool onward(Rule r, float l) { return (r.direction > 0.0 && l >= r.extreme) || (r.direction < 0.0 && l <= r.extreme); }
-bool is_transition(float change, float darker) { return abs(change) >= count_change && darker < count_darker; }
+bool is_transition(float change, float darker, Thresholds at) { return abs(change) >= at.change && darker < at.darker; }
 
 // Whether showing `l` next makes a transition by turning points (x) and by runs (y).
-bvec2 transitions(Rule r, float l) {
-    bool swing = !onward(r, l) && is_transition(l - r.extreme, min(l, r.extreme));
+bvec2 transitions(Rule r, float l, Thresholds at) {
+    bool swing = !onward(r, l) && is_transition(l - r.extreme, min(l, r.extreme), at);
     float d = sign(l - r.last);
     bool onwards = d == r.run;  // the run under way goes on; otherwise a new one starts from the last
     float from = onwards ? r.from : r.last;
-    bool run = d != 0.0 && !(onwards && r.run_counted) && is_transition(l - from, min(l, from));
+    bool run = d != 0.0 && !(onwards && r.run_counted) && is_transition(l - from, min(l, from), at);
     return bvec2(swing, run);
 }
+bvec2 transitions(Rule r, float l) { return transitions(r, l, counting()); }
 bool turns(Rule r, float l) { return any(transitions(r, l)); }
 
 // The state once `l` is shown.
-void follow(inout Rule r, float l) {
+void follow(inout Rule r, float l, Thresholds at) {
     if (onward(r, l)) {
         r.extreme = l;
-    } else if (is_transition(l - r.extreme, min(l, r.extreme))) {
+    } else if (is_transition(l - r.extreme, min(l, r.extreme), at)) {
         r.direction = sign(l - r.extreme);
         r.extreme = l;
     }
@@ -79,9 +87,10 @@ void follow(inout Rule r, float l) {
         r.from = r.last;
         r.run_counted = false;
     }
-    if (r.run != 0.0 && is_transition(l - r.from, min(l, r.from))) r.run_counted = true;
+    if (r.run != 0.0 && is_transition(l - r.from, min(l, r.from), at)) r.run_counted = true;
     r.last = l;
 }
+void follow(inout Rule r, float l) { follow(r, l, counting()); }
 
 // The luminance that may be shown next without a transition by either reading, with room to spare.
 vec2 calm_range(Rule r) {
@@ -135,21 +144,22 @@ uint most_of(Field f) { return (1u << f.bits) - 1u; }
 uint get(uvec4 s, Field f) { return (s[f.word] >> f.at) & most_of(f); }
 void put(inout uvec4 s, Field f, uint v) { s[f.word] |= min(v, most_of(f)) << f.at; }
 
-// A rule's fields: extreme, from and last in 16 bits each; the directions and whether the run has
-// counted in 5 bits.
+// A rule's fields: extreme, from and last in 16 bits each; the directions in 2 bits each, and
+// whether the run has counted in 1.
 struct RuleFields {
-    Field extreme, from, last, bits;
+    Field extreme, from, last, direction, run, run_counted;
 };
 void put_rule(inout uvec4 s, RuleFields f, Rule r) {
     put(s, f.extreme, bits16(r.extreme));
     put(s, f.from, bits16(r.from));
     put(s, f.last, bits16(r.last));
-    put(s, f.bits, direction_bits(r.direction) | direction_bits(r.run) << 2u | (r.run_counted ? 16u : 0u));
+    put(s, f.direction, direction_bits(r.direction));
+    put(s, f.run, direction_bits(r.run));
+    put(s, f.run_counted, r.run_counted ? 1u : 0u);
 }
 Rule get_rule(uvec4 s, RuleFields f) {
-    uint b = get(s, f.bits);
-    return Rule(of16(get(s, f.extreme)), direction_of(b & 3u), of16(get(s, f.from)), direction_of((b >> 2u) & 3u), (b & 16u) != 0u,
-                of16(get(s, f.last)));
+    return Rule(of16(get(s, f.extreme)), direction_of(get(s, f.direction)), of16(get(s, f.from)), direction_of(get(s, f.run)),
+                get(s, f.run_counted) != 0u, of16(get(s, f.last)));
 }
 
 // Ages' fields: the four newest side by side from `newest` (each its width), and the fifth. They
@@ -179,5 +189,7 @@ void put_counts(inout uvec4 s, CountsFields f, Counts c) {
 }
 Counts get_counts(uvec4 s, CountsFields f) { return Counts(get_ages(s, f.swing), get_ages(s, f.run)); }
 
-// Where every kind keeps its rule: extreme and from in the second word, last and the bits in the third.
-const RuleFields rule_fields = RuleFields(Field(1, 0u, 16u), Field(1, 16u, 16u), Field(2, 0u, 16u), Field(2, 16u, 5u));
+// Where pixels and blocks keep their rule: extreme and from in the second word, last, the
+// directions and whether the run has counted in the third.
+const RuleFields rule_fields =
+    RuleFields(Field(1, 0u, 16u), Field(1, 16u, 16u), Field(2, 0u, 16u), Field(2, 16u, 2u), Field(2, 18u, 2u), Field(2, 20u, 1u));

@@ -23,12 +23,15 @@ void main() {
     }
     Block b = last_block(at, shown);
     float hold = hold_of(b.settle);
-    vec4 flags = texelFetch(turning, at, 0), shares = texelFetch(share, ivec2(0), 0);
+    vec4 shares = texelFetch(share, ivec2(0), 0);
     bvec2 t = transitions(b.rule, aim(b, d));  // as the read pass found them
     bool counted = any(t) && shares.a >= counted_share;  // as the analyzer counts it
-    // The group's own transitions, where the picture as drawn flickers over enough groups' budgets.
-    bool groups_hold = texelFetch(groups_over, ivec2(0), 0).g >= group_over_share;
-    bool held = texelFetch(group_over, at / 4, 0).r > 0.0 && groups_hold;
+    // The group's own transitions, where the picture as drawn flickers over enough groups' budgets
+    // by one reading.
+    vec4 groups = texelFetch(groups_over, ivec2(0), 0);
+    bool groups_hold = max(groups.g, groups.b) >= group_over_share;
+    vec4 group = texelFetch(group_over, at / 4, 0);
+    bool held = group.r > 0.0 && groups_hold;
     if (counted && !held) {
         // Five in a second leave room for the change to the blocks' colours when held.
         bool over = over_budget(b.counts, t);
@@ -39,9 +42,9 @@ void main() {
             held = true;
         }
     }
-    // Once held it settles, easing back, for half a second, and longer while its drawn light still
-    // flickers over enough of the picture to count.
-    bool flickers = flags.g > 0.0 && (shares.g >= counted_share || groups_hold);
+    // Once held it settles, easing back, for half a second, and longer while its group's drawn light
+    // still flickers over its budget, and over enough of the picture to hold.
+    bool flickers = group.a > 0.0 && any(greaterThan(group.gb, vec2(0.0))) && groups_hold;
     b.settle = held || (b.settle > 0.0 && flickers) ? ease_frames : max(b.settle - 1.0, 0.0);
     b.mean = next_mean(b, d);
     pack_block(b, mean, counts);

@@ -2,8 +2,8 @@
 uniform sampler2D drawn;
 uniform highp usampler2D last_pixels;  // the show pass's: each pixel's light as shown last frame
 layout(location = 0) out uvec4 colour;  // rgb: the mean of its pixels' drawn light
-// a: 1 where its light would make a transition; g: where the drawn light would; r: 1 where it went
-// over its budget within the last second or would now
+// a: 1 where its light would make a transition; r: 1 where it went over its budget within the last
+// second or would now
 layout(location = 1) out vec4 turning;
 layout(location = 2) out uint light;  // as shown last, in 16 bits
 void main() {
@@ -23,7 +23,6 @@ void main() {
         Block b = last_block(at, of16(light));
         bvec2 t = transitions(b.rule, aim(b, d));
         turning.a = any(t) ? 1.0 : 0.0;
-        turning.g = turns(b.rule, luminance(d)) ? 1.0 : 0.0;
         turning.r = b.excess < window || over_budget(b.counts, t) ? 1.0 : 0.0;
     }
 }

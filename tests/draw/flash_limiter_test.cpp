@@ -183,6 +183,21 @@ TEST_F(FlashLimiterTest, SafePicturesPassUnchanged) {
              for (const auto& [top, start] : {std::pair{96, 10}, std::pair{432, 55}})
                  if (f >= start && f < start + 48 && (f - start) / 8 % 2 == 0) b.fill_rect(0, top, 1024, 144);
          }},
+        // Each band over its budget by one reading only, in frames of its own: the first by turning
+        // points (its way down wavers, so that no run of it adds up to a transition), the second by
+        // runs (it climbs in steps that turning points see as one). By each reading a fifth of the
+        // picture flashes too often, too little to be a flashing area, though together two fifths.
+        {"a fifth of the screen over its budget by turning points, another fifth by runs",
+         [](Batch& b, int f) {
+             const int t = f % 20, r = (f + 35) % 40;
+             const double turns = t < 5 ? 0.44 : t < 8 ? 0.36 : t < 11 ? 0.41 : 0.33;  // down by way of a wiggle
+             const double runs = r < 8 ? 0.30 : 0.42 + 0.09 * ((r - 8) / 12) - ((r - 8) % 12 >= 8 ? 0.03 : 0.0);  // up in steps
+             clear_to(b, grey_of(0.3));
+             for (const auto& [x, l] : {std::pair{0, turns}, std::pair{512, runs}}) {
+                 b.set_colour(grey_of(l), grey_of(l), grey_of(l));
+                 b.fill_rect(x, 0, 208, 768);
+             }
+         }},
     };
     for (const auto& clip : clips) {
         SCOPED_TRACE(clip.what);
@@ -263,24 +278,56 @@ TEST_F(FlashLimiterTest, AHeldAreaEasesBackToTheDrawnPicture) {
     EXPECT_GE(back - start, 15u) << "back from the held picture within " << back - start << " frames";
 }
 
-// Held blocks settle for half a second, longer only while their drawn light flickers over enough of the
-// picture to count: thin lines crossing them now and then do not keep them from the drawn picture.
-TEST_F(FlashLimiterTest, AfterAFlashingSecondThePictureReturnsThoughLinesCrossIt) {
-    const auto clip = [](Batch& b, int f) {
-        if (f < 60) return clear_to(b, (f / 3) % 2 ? 255 : 0);  // held
-        clear_to(b, 255);
-        b.set_colour(0, 0, 0);  // lines two pixels wide, 64 apart, moving four pixels a frame
-        for (int x = (f * 4) % 64; x < 1024; x += 64) b.fill_rect(x, 0, 2, 768);
-    };
-    gentle_->set_gentle(true);
-    bool held = false;
+// Where a flicker goes on, the held picture shows its mean light, steadily: no step of it from one
+// frame to the next comes near a transition's change (0.1), as it would if the hold let some of
+// the drawn light through between the flicker's turns.
+TEST_F(FlashLimiterTest, AHeldFlickerSettlesIntoItsMeanLight) {
+    const auto clip = [](Batch& b, int f) { clear_to(b, (f / 3) % 2 ? 255 : 0); };  // 10 Hz, 0 to 1
+    float last = 0;
     for (int f = 0; f < 240; ++f) {
-        const auto [gentle, plain] = frame(f, clip);
-        const int difference = max_difference(gentle, plain);
-        held = held || difference > 1;
-        if (f >= 180) {
-            ASSERT_LE(difference, 1) << "frame " << f;
+        const std::vector<uint8_t> gentle = frame(f, clip).first;
+        const size_t centre = (size_t(384) * 1024 + 512) * 3;
+        const float l = flashes::luminance(gentle[centre], gentle[centre + 1], gentle[centre + 2]);
+        if (f >= 90) {
+            EXPECT_NEAR(l, 0.5, 0.15) << "frame " << f;
+            EXPECT_LT(std::fabs(l - last), 0.06) << "frame " << f;
         }
+        last = l;
     }
-    EXPECT_TRUE(held) << "the flashing second is held";
+}
+
+// Held blocks settle for half a second, longer only while their drawn light flickers over enough of
+// the picture to count: what moves on after a flashing second, within the limit as drawn, keeps
+// them no longer, though it differs from the light they hold. The analyzer files the flashing
+// second's last windows under the second after it, where held areas ease back; from the third
+// second on, the picture is the drawn one.
+TEST_F(FlashLimiterTest, AfterAFlashingSecondThePictureReturnsThoughThingsMove) {
+    struct After {
+        const char* name;
+        std::function<void(Batch&, int)> draw;
+    };
+    const After afters[] = {
+        {"lines two pixels wide, 64 apart, crossing four pixels a frame",
+         [](Batch& b, int f) {
+             clear_to(b, 255);
+             b.set_colour(0, 0, 0);
+             for (int x = (f * 4) % 64; x < 1024; x += 64) b.fill_rect(x, 0, 2, 768);
+         }},
+        {"stripes 128 pixels wide, passing four pixels a frame (two transitions a second)", stripes(128, 4)},
+    };
+    for (const After& after : afters) {
+        SCOPED_TRACE(after.name);
+        gentle_->set_gentle(true);
+        const auto clip = [&](Batch& b, int f) { f < 60 ? clear_to(b, (f / 3) % 2 ? 255 : 0) : after.draw(b, f); };
+        bool held = false;
+        for (int f = 0; f < 240; ++f) {
+            const auto [gentle, plain] = frame(f, clip);
+            const int difference = max_difference(gentle, plain);
+            held = held || difference > 1;
+            if (f >= 180) {
+                ASSERT_LE(difference, 1) << "frame " << f;
+            }
+        }
+        EXPECT_TRUE(held) << "the flashing second is held";
+    }
 }
