@@ -1,7 +1,6 @@
 // Each block's next state, and how much of it the show pass holds.
 uniform highp usampler2D proposed;     // the read pass's colours
 uniform highp usampler2D shown_light;  // its blocks' light as shown last
-uniform sampler2D turning;             // and its flags
 uniform sampler2D share;               // 1x1: the shares of the read pass's flags
 uniform sampler2D group_over;          // the group pass's flags
 uniform sampler2D groups_over;         // 1x1: their shares
