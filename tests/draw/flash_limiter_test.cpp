@@ -59,6 +59,9 @@ int grey_of(double l) {
     return int(std::lround(255 * (l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1 / 2.4) - 0.055)));
 }
 
+// Black and white at 10 Hz: the grey of frame `f`, three frames each.
+int flashing(int f) { return (f / 3) % 2 ? 255 : 0; }
+
 void clear_to(Batch& b, int grey) {
     b.set_clear_colour(grey, grey, grey);
     b.clear();
@@ -82,7 +85,7 @@ TEST_F(FlashLimiterTest, HazardousClipsAreShownWithinThreeFlashesASecond) {
     };
     const Clip clips[] = {
         {"black and white, a change every frame", [](Batch& b, int f) { clear_to(b, f % 2 ? 255 : 0); }},
-        {"black and white at 10 Hz", [](Batch& b, int f) { clear_to(b, (f / 3) % 2 ? 255 : 0); }},
+        {"black and white at 10 Hz", [](Batch& b, int f) { clear_to(b, flashing(f)); }},
         {"grey 60 and white at 8 Hz", [](Batch& b, int f) { clear_to(b, (f * 16 / 60) % 2 ? 255 : 60); }},
         {"stripes sliding by", stripes(8, 4)},
         // Each place turns eight times a second, the squares' edges turn a tenth of the picture in
@@ -161,7 +164,7 @@ TEST_F(FlashLimiterTest, SafePicturesPassUnchanged) {
         {"a sixth of the screen flickering at 10 Hz",
          [](Batch& b, int f) {
              clear_to(b, 90);
-             b.set_colour((f / 3) % 2 ? 255 : 0, (f / 3) % 2 ? 255 : 0, (f / 3) % 2 ? 255 : 0);
+             b.set_colour(flashing(f), flashing(f), flashing(f));
              b.fill_rect(0, 0, 448, 288);
          }},
         // Under the flashing area, if only just: no transition of it counts, so none is held. The
@@ -169,7 +172,7 @@ TEST_F(FlashLimiterTest, SafePicturesPassUnchanged) {
         {"a band across a fifth of the screen flickering at 10 Hz",
          [](Batch& b, int f) {
              clear_to(b, 90);
-             b.set_colour((f / 3) % 2 ? 255 : 0, (f / 3) % 2 ? 255 : 0, (f / 3) % 2 ? 255 : 0);
+             b.set_colour(flashing(f), flashing(f), flashing(f));
              b.fill_rect(0, 304, 1024, 160);
          },
          false},
@@ -259,7 +262,7 @@ TEST_F(FlashLimiterTest, EachReadingCountsAgainstItsOwnBudget) {
 // A held area returns to the drawn picture over half a second, not at once, and within a second:
 // after a flashing second, a fade that the running mean trails is shown nearer and nearer as drawn.
 TEST_F(FlashLimiterTest, AHeldAreaEasesBackToTheDrawnPicture) {
-    const auto clip = [](Batch& b, int f) { clear_to(b, f < 60 ? ((f / 3) % 2 ? 255 : 0) : 40 + (f - 60)); };
+    const auto clip = [](Batch& b, int f) { clear_to(b, f < 60 ? flashing(f) : 40 + (f - 60)); };
     gentle_->set_gentle(true);
     std::vector<int> apart;  // each frame after the flashing second: the largest difference from the drawn one
     for (int f = 0; f < 180; ++f) {
@@ -282,7 +285,7 @@ TEST_F(FlashLimiterTest, AHeldAreaEasesBackToTheDrawnPicture) {
 // frame to the next comes near a transition's change (0.1), as it would if the hold let some of
 // the drawn light through between the flicker's turns.
 TEST_F(FlashLimiterTest, AHeldFlickerSettlesIntoItsMeanLight) {
-    const auto clip = [](Batch& b, int f) { clear_to(b, (f / 3) % 2 ? 255 : 0); };  // 10 Hz, 0 to 1
+    const auto clip = [](Batch& b, int f) { clear_to(b, flashing(f)); };
     float last = 0;
     for (int f = 0; f < 240; ++f) {
         const std::vector<uint8_t> gentle = frame(f, clip).first;
@@ -318,7 +321,7 @@ TEST_F(FlashLimiterTest, AfterAFlashingSecondThePictureReturnsThoughThingsMove) 
     for (const After& after : afters) {
         SCOPED_TRACE(after.name);
         gentle_->set_gentle(true);
-        const auto clip = [&](Batch& b, int f) { f < 60 ? clear_to(b, (f / 3) % 2 ? 255 : 0) : after.draw(b, f); };
+        const auto clip = [&](Batch& b, int f) { f < 60 ? clear_to(b, flashing(f)) : after.draw(b, f); };
         bool held = false;
         for (int f = 0; f < 240; ++f) {
             const auto [gentle, plain] = frame(f, clip);
