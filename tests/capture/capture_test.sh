@@ -4,10 +4,10 @@
 # interruptions leave nothing behind.
 set -euo pipefail
 capture=$1 track=$2
+source "$(dirname "$0")/../support/checks.sh"
 command -v ffmpeg >/dev/null || { echo "FAIL: ffmpeg is not installed" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/../support/checks.sh"
+at_exit rm -rf "$work"
 # Runs a capture that the checks after it need; if it fails, says which and why, and stops.
 made() {
   "$@" 2>"$work/made.err" || { echo "FAIL: $* ended with status $?: $(tail -n 3 "$work/made.err")" >&2; exit 1; }

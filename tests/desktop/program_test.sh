@@ -44,5 +44,5 @@ size=$(stat -c %s "$work/audio.raw")
 (( out_lead >= ref_lead && out_lead - ref_lead <= 17640 + waited_ms * 176 )) ||
   fail "audio starts $(( (out_lead - ref_lead) / 176 )) ms late, beyond 100 ms and the $waited_ms ms its threads waited for a CPU"
 echo "audio: $size bytes written, $out_lead silent, track $ref_lead silent" >&2
-cmp -s -n $((size - out_lead)) -i "$out_lead:$ref_lead" "$work/audio.raw" "$work/ref.raw" || fail "audio differs from the track"
-echo "1 passed, 0 failed"
+check "the audio written is the track" cmp -s -n $((size - out_lead)) -i "$out_lead:$ref_lead" "$work/audio.raw" "$work/ref.raw"
+checks_done

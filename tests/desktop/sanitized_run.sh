@@ -16,11 +16,12 @@ prog_pid=$!
 wid=$(wait_for_window)
 sleep 10
 press_escape "$wid" 20
-[[ $status == 0 ]] || { cat "$work/report" >&2; fail "status $status"; }
+check "Escape ends the sanitized program with status 0 (got $status)" test "$status" = 0
 errors=$(grep -E 'ERROR: AddressSanitizer|runtime error:' "$work/report" || true)
-[[ -z $errors ]] || { cat "$work/report" >&2; fail "sanitizer error"; }
+check "no sanitizer error" test -z "$errors"
 ours=$(awk -v prog="$prog" -v src="$src" '/leak of/ {block=1} /^$/ {block=0}
   block && (index($0, prog) || index($0, src)) {print}' "$work/report")
-[[ -z $ours ]] || { cat "$work/report" >&2; fail "the program leaked memory"; }
-echo "sanitized run: no error; $(grep -c 'leak of' "$work/report" || true) leak records inside system libraries"
-echo "1 passed, 0 failed"
+check "no leak with a frame in the program's own code" test -z "$ours"
+(( failures == 0 )) || cat "$work/report" >&2
+echo "sanitized run: $(grep -c 'leak of' "$work/report" || true) leak records inside system libraries"
+checks_done

@@ -26,6 +26,6 @@ press_escape "$wid" 5
 out_lead=$(leading_zeros "$work/audio.raw")
 size=$(stat -c %s "$work/audio.raw")
 (( size - out_lead >= want )) || fail "only $(( (size - out_lead) / 176 )) ms of music written in 60 s"
-cmp -s -n $want -i "$out_lead:$ref_lead" "$work/audio.raw" "$work/ref.raw" ||
-  fail "the music has a gap: the device was given silence where the track had not been decoded yet ($(cmp -i "$out_lead:$ref_lead" "$work/audio.raw" "$work/ref.raw" | head -1))"
-echo "1 passed, 0 failed"
+check "the music has no gap: the device was given nothing but the track ($(cmp -i "$out_lead:$ref_lead" "$work/audio.raw" "$work/ref.raw" | head -1 || true))" \
+  cmp -s -n $want -i "$out_lead:$ref_lead" "$work/audio.raw" "$work/ref.raw"
+checks_done

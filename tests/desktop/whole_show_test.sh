@@ -19,7 +19,7 @@ SWAP_TIMER_OUT="$work/presents" env LD_PRELOAD="$swap_timer" SDL_AUDIODRIVER=dum
 prog_pid=$!
 wait_exit "$prog_pid" 300
 prog_pid=""
-[[ $status == 0 ]] || fail "the show ended with status $status: $(cat "$work/stderr")"
+check "the show ends by itself with status 0 (got $status: $(tr '\n' ' ' <"$work/stderr"))" test "$status" = 0
 cat "$work/presents"
 # The pacing's part of each landmark's lag: the music's position when the program presented it,
 # less the time its threads waited for a CPU since the last present handed over before the
@@ -33,9 +33,9 @@ for landmark in dark1:50 dark2:50 dark3:50 dark4:50 credits:33.4; do
   handed=$(timer_value "$work/presents" "handed_${name}_ms")
   starved=$(timer_value "$work/presents" "starved_${name}_ms")
   [[ -n $handed ]] || fail "$name never appeared"
-  awk -v l="$handed" -v s="$starved" -v m="$most" 'BEGIN { exit !(l >= -4.2 && l - s <= m) }' ||
-    fail "$name presented $handed ms after its place in the music, $starved ms of it waiting for a CPU (allowed: -4.2 to $most after that wait)"
+  check "$name presented $handed ms after its place in the music, $starved ms of it waiting for a CPU (allowed: -4.2 to $most after that wait)" \
+    awk -v l="$handed" -v s="$starved" -v m="$most" 'BEGIN { exit !(l >= -4.2 && l - s <= m) }'
 done
 presents=$(timer_value "$work/presents" presents)
-(( presents <= 10214 )) || fail "$presents presents: more than one per frame"
-echo "1 passed, 0 failed"
+check "at most one present per frame ($presents presents)" test "$presents" -le 10214
+checks_done

@@ -10,7 +10,8 @@ source "$(dirname "$0")/../support/checks.sh"
 deb=$(ls "$build"/lightshow_*_"$(dpkg --print-architecture)".deb)
 installed() { dpkg-query -W -f='${Status}' lightshow 2>/dev/null | grep -q "install ok installed"; }
 installed && fail "a lightshow package is installed already; this test would replace it"
-trap 'installed && dpkg --purge lightshow >/dev/null; cleanup' EXIT
+purge() { if installed; then dpkg --purge lightshow >/dev/null; fi; }
+at_exit purge
 
 dpkg -i "$deb" >/dev/null || fail "dpkg -i $deb failed"
 mapfile -t files < <(dpkg -L lightshow | while read -r f; do [[ -f $f ]] && echo "$f"; done)

@@ -5,11 +5,12 @@
 # Usage: decode_test.sh NATIVE_DECODE_CHECKSUM PAGE_DECODE_CHECKSUM.js TRACK
 set -euo pipefail
 native=$1 page=$2 track=$3
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/checks.sh"
+work=$(mktemp -d); at_exit rm -rf "$work"
 echo "desktop: $("$native" "$track")"
 echo "page:    $(node "$page" "$track" --write "$work/page.raw")"
 result=$("$native" "$track" --against "$work/page.raw" | tail -1)
 echo "$result"
 # "D of T samples differ (P %), by at most M"
-awk '{ exit !($NF <= 1 && $1 <= $3 / 1000) }' <<<"$result" || { echo "FAIL: more than one step of 16 bits, or in more than 0.1 % of the samples" >&2; exit 1; }
-echo "1 passed, 0 failed"
+check "at most one step of 16 bits, in at most 0.1 % of the samples" awk '{ exit !($NF <= 1 && $1 <= $3 / 1000) }' <<<"$result"
+checks_done

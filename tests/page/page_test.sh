@@ -6,4 +6,5 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/xvfb.sh"
 start_xvfb 1024x768
-node "$here/page_test.mjs" "$@"
+counted node "$here/page_test.mjs" "$@"
+checks_done

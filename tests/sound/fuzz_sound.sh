@@ -5,11 +5,18 @@ set -euo pipefail
 seconds=$1 build=$2
 src=$(cd "$(dirname "$0")/../.." && pwd)
 source "$src/tools/quietly.sh"
+source "$src/tests/support/checks.sh"
 out="$build/fuzz"
 CC=clang CXX=clang++ quietly cmake -S "$src" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIGHTSHOW_FUZZ=ON
 quietly cmake --build "$out" --target sound_fuzz -j "$(nproc)"
 mkdir -p "$out/corpus" "$out/seeds"
 "$build/tests/make_fuzz_corpus" "$out/seeds"
 cd "$out"
-./tests/sound_fuzz -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=4096 corpus seeds 2>&1 | tail -15
-echo "1 passed, 0 failed"
+fuzz() {  # libFuzzer's last lines, whatever it found
+  local status=0
+  ./tests/sound_fuzz -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=4096 corpus seeds >fuzz.log 2>&1 || status=$?
+  tail -n 15 fuzz.log
+  return "$status"
+}
+check "the sound loader survives $seconds s of fuzzing (libFuzzer's last lines above)" fuzz
+checks_done

@@ -1,5 +1,6 @@
 # Sourced by the tests that run the real program: a private Xvfb screen and a scratch folder,
-# both gone when the test ends.
+# both gone when the test ends, and the checks' kit (checks.sh).
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 work=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
@@ -9,7 +10,7 @@ cleanup() {
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit cleanup
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -109,6 +110,7 @@ wait_exit() {
     awk -v b="$begun" -v n="$2" -v w="$((waited - waited0))" -v t="$(date +%s.%N)" 'BEGIN { exit !(t > b + n + w / 1000) }' && {
       status=timeout
       kill -9 "$1" 2>/dev/null || true  # no straggler writes into the next test's files
+      { wait "$1"; } 2>/dev/null || true
       return
     }
     sleep 0.02

@@ -7,16 +7,26 @@
 set -euo pipefail
 win=$(cd "$1" && pwd) native=$(cd "$2" && pwd)
 source "$(dirname "$0")/../support/xvfb.sh"
+source "$(dirname "$0")/../../tools/quietly.sh"
 export WINEPREFIX=$win/wine WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-source "$(dirname "$0")/../support/checks.sh"
 
 start_xvfb 1280x720
-wineboot -i >/dev/null 2>&1 || true
+# wineboot makes or updates the prefix and leaves its wineserver to go away by itself: a program
+# started meanwhile may meet a server half gone ("wine client error: ... Connection reset by
+# peer"). So wait for that server to end, then keep one for the whole test.
+check "wineboot readies the prefix $WINEPREFIX" quietly wineboot -i
+check "the prefix's wineserver settles" wineserver -w
+check "a wineserver runs for the whole test" wineserver -p
+at_exit wineserver -k
 
 check "the unit tests pass under Wine" "$(dirname "$0")/../run_unit_tests.sh" "$win" wine
 
-wine "$win/tests/show_digest.exe" | tr -d '\r' >"$work/windows.digest"
-"$native/tests/show_digest" >"$work/linux.digest"
+digest() {  # digest NAME COMMAND...: the seeded show's digest of every frame into $work/NAME.digest
+  local name=$1; shift
+  "$@" | tr -d '\r' >"$work/$name.digest"
+}
+check "show_digest.exe runs under Wine" digest windows wine "$win/tests/show_digest.exe"
+check "show_digest runs" digest linux "$native/tests/show_digest"
 first=$(diff "$work/windows.digest" "$work/linux.digest" | head -2 | tr '\n' ' ')
 check "a seeded show draws the same on Windows as on Linux ($(wc -l <"$work/linux.digest") frames${first:+; first difference: $first})" \
   cmp -s "$work/windows.digest" "$work/linux.digest"
