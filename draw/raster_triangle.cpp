@@ -24,7 +24,8 @@ bool Triangle::set_up(GridPoint a, GridPoint b, GridPoint c) {
     if (area == 0) return false;
     if (area < 0) std::swap(b, c);  // counter-clockwise: the inside lies left of every edge
     const GridPoint corners[3] = {a, b, c};
-    bool top_edge = false;
+    first_row_ = std::max(ceil_pixel(std::min({a.y, b.y, c.y})), 0);
+    last_row_ = std::min(floor_pixel(std::max({a.y, b.y, c.y})), picture_height - 1);
     for (int i = 0; i < 3; ++i) {
         const GridPoint from = corners[i], to = corners[(i + 1) % 3];
         const int32_t dx = to.x - from.x, dy = to.y - from.y;
@@ -32,11 +33,11 @@ bool Triangle::set_up(GridPoint a, GridPoint b, GridPoint c) {
         // inside lies above.
         const bool included = dy < 0 || (dy == 0 && dx > 0);
         edges_[i] = {from, dx, dy, included ? 0 : 1};
-        top_edge |= dy == 0 && dx < 0;
+        // A horizontal edge bounds the rows alone: centres at least `bias` above it (going right,
+        // the inside above) or below it.
+        if (dy == 0 && dx > 0) first_row_ = std::max(first_row_, ceil_pixel(from.y + edges_[i].bias));
+        if (dy == 0 && dx < 0) last_row_ = std::min(last_row_, floor_pixel(from.y - edges_[i].bias));
     }
-    const int32_t low = std::min({a.y, b.y, c.y}), high = std::max({a.y, b.y, c.y});
-    first_row_ = std::max(ceil_pixel(low), 0);
-    last_row_ = std::min(floor_pixel(top_edge ? high - 1 : high), picture_height - 1);
     return first_row_ <= last_row_;
 }
 
