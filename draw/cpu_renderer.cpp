@@ -155,7 +155,7 @@ void CpuRenderer::draw_rows(int first_row, int last_row) {
                 if (s.glyph >= 0)
                     paint_glyph_span(row_at(y), y, begin, end, glyphs_[size_t(s.glyph)], span, paint.span);
                 else
-                    span(row_at(y) + begin, end - begin, paint.span);
+                    span(row_at(y), begin, end, paint.span);
             }
         }
     }
@@ -170,7 +170,7 @@ void CpuRenderer::paint_glyph_span(uint16_t* row, int y, int begin, int end, con
         const double cx = x + 0.5;
         const int u = std::clamp(static_cast<int>(std::floor(m.u0 + m.u_x * cx + m.u_y * cy)), 0, FontAtlas::width - 1);
         const int v = std::clamp(static_cast<int>(std::floor(m.v0 + m.v_x * cx + m.v_y * cy)), 0, FontAtlas::height - 1);
-        if (font_[static_cast<size_t>(v) * FontAtlas::width + u]) span(row + x, 1, paint);
+        if (font_[static_cast<size_t>(v) * FontAtlas::width + u]) span(row, x, x + 1, paint);
     }
 }
 

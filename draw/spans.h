@@ -16,7 +16,8 @@ struct SpanPaint {
 };
 
 struct SpanKernels {
-    using Span = void (*)(uint16_t* row, int count, const SpanPaint& paint);
+    // Paints pixels [begin, end) of one row of the picture (picture_width words).
+    using Span = void (*)(uint16_t* row, int begin, int end, const SpanPaint& paint);
     const char* name;
     int lanes;  // pixels at a time
     Span fill, alpha, light;

@@ -1,6 +1,7 @@
 // The span kernels for each instruction set this CPU runs give the one-pixel kernel's words: for
-// every RGB565 word under a range of paints, and over rows of every length and offset (their
-// vector bodies and their tails), leaving the pixels beside the span as they were.
+// every RGB565 word under a range of paints, and over spans of every length from the row's start
+// and up to its end (their vector bodies and their ends), leaving the pixels beside them as they were.
+#include "draw/picture.h"
 #include "draw/spans.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,10 @@ TEST(Spans, EveryKernelPaintsEveryWordAsTheOnePixelKernel) {
         for (const SpanPaint& p : paints())
             for (auto span : {&SpanKernels::fill, &SpanKernels::alpha, &SpanKernels::light}) {
                 want = got = words;
-                (one.*span)(want.data(), int(want.size()), p);
-                (k->*span)(got.data(), int(got.size()), p);
+                for (size_t row = 0; row < words.size(); row += lightshow::picture_width) {
+                    (one.*span)(want.data() + row, 0, lightshow::picture_width, p);
+                    (k->*span)(got.data() + row, 0, lightshow::picture_width, p);
+                }
                 for (size_t i = 0; i < words.size(); ++i)
                     ASSERT_EQ(got[i], want[i]) << k->name << " on word 0x" << std::hex << i;
             }
@@ -44,17 +47,17 @@ TEST(Spans, EveryKernelPaintsEveryWordAsTheOnePixelKernel) {
 TEST(Spans, EveryKernelPaintsOnlyItsSpanAtEveryLengthAndOffset) {
     const SpanKernels& one = *runnable_span_kernels().front();
     std::mt19937 rng(5);
-    std::vector<uint16_t> row(160), want, got;
+    std::vector<uint16_t> row(lightshow::picture_width), want, got;
     for (uint16_t& w : row) w = static_cast<uint16_t>(rng());
     const SpanPaint p{0x1234, 10, 200, 99, 77};
     for (const SpanKernels* k : runnable_span_kernels())
         for (auto span : {&SpanKernels::fill, &SpanKernels::alpha, &SpanKernels::light})
-            for (int offset = 0; offset < 17; ++offset)
-                for (int length = 0; length <= 100; ++length) {
+            for (int from = 0; from < lightshow::picture_width; from += from == 17 ? lightshow::picture_width - 130 : 1)
+                for (int length = 0; length <= 100 && from + length <= lightshow::picture_width; ++length) {
                     want = got = row;
-                    (one.*span)(want.data() + offset, length, p);
-                    (k->*span)(got.data() + offset, length, p);
-                    ASSERT_EQ(got, want) << k->name << " from " << offset << " for " << length;
+                    (one.*span)(want.data(), from, from + length, p);
+                    (k->*span)(got.data(), from, from + length, p);
+                    ASSERT_EQ(got, want) << k->name << " from " << from << " for " << length;
                 }
 }
 
