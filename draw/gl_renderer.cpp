@@ -13,7 +13,9 @@ namespace lightshow {
 
 namespace {
 
-const char* const vertex_src = R"(
+// Target pixels (origin top left) into clip coordinates; the half sizes are constants of the
+// shader, as draw/raster_positions.cpp divides by them.
+const std::string vertex_src = R"(
 layout(location = 0) in vec2 pos;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 colour;
@@ -21,7 +23,8 @@ out vec2 v_uv;
 out vec4 v_colour;
 uniform vec2 atlas_size;
 void main() {
-    gl_Position = vec4(pos.x / 512.0 - 1.0, 1.0 - pos.y / 384.0, 0.0, 1.0);
+    gl_Position = vec4(pos.x / )" + std::to_string(picture_width / 2) + R"(.0 - 1.0, 1.0 - pos.y / )" +
+                              std::to_string(picture_height / 2) + R"(.0, 0.0, 1.0);
     v_uv = uv / atlas_size;
     v_colour = colour;
 }
@@ -68,7 +71,7 @@ void main() {
 
 constexpr int spare_unit = 2;  // for textures made or drawn into: not the font's or the picture's
 
-unsigned link(const char* fragment_src, const char* vertex = vertex_src) {
+unsigned link(const char* fragment_src, const char* vertex = vertex_src.c_str()) {
     const unsigned program = link_program(vertex, fragment_src);
     glUseProgram(program);
     if (const GLint atlas = glGetUniformLocation(program, "atlas_size"); atlas >= 0)
@@ -266,6 +269,18 @@ void GlRenderer::clear_window(int window_width, int window_height, unsigned fram
 }
 
 void GlRenderer::finish() { glFinish(); }
+
+Picture GlRenderer::read_rgb565() {
+    Picture rows(static_cast<size_t>(width) * height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 2);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, rows.data());
+    check_gl("reading the picture's words back");
+    for (int y = 0; y < height / 2; ++y)  // GL's rows run bottom-up
+        std::swap_ranges(rows.begin() + y * width, rows.begin() + (y + 1) * width, rows.begin() + (height - 1 - y) * width);
+    return rows;
+}
 
 std::vector<uint8_t> GlRenderer::read_rgb(int out_width, int out_height) {
     // The target itself when nothing lies between it and the window; otherwise the window pass.

@@ -5,6 +5,7 @@
 
 #include "draw/batch.h"
 #include "draw/flash_limiter.h"
+#include "draw/picture.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,7 @@ namespace lightshow {
 
 class GlRenderer {
 public:
-    static constexpr int width = 1024, height = 768;
+    static constexpr int width = picture_width, height = picture_height;
 
     GlRenderer();  // throws std::runtime_error if the context lacks what it needs
     ~GlRenderer();
@@ -41,6 +42,8 @@ public:
     // window of `out_width` x `out_height` (bars, scaling and, gently, the limited flashes), or
     // at the picture's own size exactly as drawn.
     std::vector<uint8_t> read_rgb(int out_width = width, int out_height = height);
+    // Reads back the picture exactly as drawn, its RGB565 words, top row first.
+    Picture read_rgb565();
 
 private:
     void grow_indices(size_t quads);

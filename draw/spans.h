@@ -1,0 +1,31 @@
+// Spans of one row of the RGB565 picture painted in one way: unblended, alpha blended or light
+// blended, by kernels for several instruction sets that give the same pixels. The best the CPU
+// runs is chosen once, at run time.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lightshow::blend {
+
+// The paint of a span, its channels already as the blend wants them.
+struct SpanPaint {
+    uint16_t fill;     // unblended: the RGB565 word itself
+    uint16_t r, g, b;  // blended: m(source, alpha) of each channel
+    uint16_t keep;     // alpha blending: 255 - alpha, the target's share
+};
+
+struct SpanKernels {
+    // Paints pixels [begin, end) of one row of the picture (picture_width words).
+    using Span = void (*)(uint16_t* row, int begin, int end, const SpanPaint& paint);
+    const char* name;
+    int lanes;  // pixels at a time
+    Span fill, alpha, light;
+};
+
+// The fastest this CPU runs.
+const SpanKernels& best_span_kernels();
+// All this CPU runs, one pixel at a time first.
+std::vector<const SpanKernels*> runnable_span_kernels();
+
+}  // namespace lightshow::blend
