@@ -215,6 +215,18 @@ void GlRenderer::submit(const Batch& batch) {
     if (limiter_) limiter_->step(picture_);
 }
 
+void GlRenderer::show(const Picture& picture) {
+    upload_.resize(picture.size());
+    for (int y = 0; y < height; ++y)  // GL's rows run bottom-up
+        std::copy_n(picture.begin() + (height - 1 - y) * width, width, upload_.begin() + y * width);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, picture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, upload_.data());
+    check_gl("the picture's upload");
+    if (limiter_) limiter_->step(picture_);
+}
+
 void GlRenderer::set_gentle(bool on) {
     if (!on) return limiter_.reset();
     if (!limiter_) {

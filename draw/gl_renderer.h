@@ -25,6 +25,9 @@ public:
     // Draws the frame into the target and, in the gentle mode, decides how its flashes are
     // limited on their way to the window (and to the picture read back).
     void submit(const Batch& batch);
+    // Takes a picture drawn elsewhere (the CPU renderer's) as the frame: the gentle mode limits
+    // it and draw_to_window shows it, as a frame drawn by submit.
+    void show(const Picture& picture);
     // The gentle mode (flash_limiter.h) on or off; on, it starts afresh from the next frame.
     void set_gentle(bool on);
     // Draws the picture into the window's framebuffer of `width` x `height` pixels, in the largest
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<FlashLimiter> limiter_;  // the gentle mode
     unsigned output_ = 0, output_fbo_ = 0;    // the picture as shown, to read back
     int output_width_ = 0, output_height_ = 0;
+    Picture upload_;  // a picture shown, its rows turned over as GL orders them
 };
 
 }  // namespace lightshow

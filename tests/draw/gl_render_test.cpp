@@ -282,3 +282,27 @@ TEST_F(GlRender, ThePictureInAWindowKeepsHardPixelEdges) {
         }
     }
 }
+
+// A picture drawn elsewhere is shown as it is: read back word for word, and in a window the same
+// as the frame drawn by the GL itself.
+TEST_F(GlRender, APictureTakenFromMemoryIsShownAsItIs) {
+    Picture picture(static_cast<size_t>(GlRenderer::width) * GlRenderer::height);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+    plain_->show(picture);
+    const Picture back = plain_->read_rgb565();
+    size_t differ = 0, first = 0;
+    for (size_t i = picture.size(); i-- > 0;)
+        if (back[i] != picture[i]) ++differ, first = i;
+    EXPECT_EQ(differ, 0u) << "words differ, the first at x " << first % GlRenderer::width << ", y " << first / GlRenderer::width;
+
+    batch.set_clear_colour(255, 255, 255);
+    batch.clear();
+    batch.set_colour(0, 0, 0);
+    batch.line(300, 100, 300, 600);
+    batch.set_colour(90, 120, 200);
+    batch.fill_rect(501, 401, 3, 2);
+    render();
+    const std::vector<uint8_t> drawn = draw_to_window(*plain_, 1600, 900);
+    plain_->show(plain_->read_rgb565());
+    EXPECT_EQ(draw_to_window(*plain_, 1600, 900), drawn) << "the window pass shows a picture from memory otherwise";
+}
