@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -68,6 +69,7 @@ struct Case {
     int frames;
     void (*draw)(Batch& b, int frame);
 };
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }  // in test listings, not its bytes
 
 void grey_clear(Batch& b) {
     b.set_clear_colour(90, 100, 110);
