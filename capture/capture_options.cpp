@@ -17,12 +17,13 @@ double seconds(const std::string& flag, const std::string& text) {
     return v;
 }
 
-// "WIDTHxHEIGHT", each even (as 4:2:0 video needs) and at most 8192.
+// "WIDTHxHEIGHT", each side even and at most the largest.
 void parse_size(const std::string& text, CaptureOptions& o) {
     const auto size = size_from_text(text);
-    const auto fits = [](int v) { return v >= 2 && v <= 8192 && v % 2 == 0; };
+    const auto fits = [](int v) { return v >= 2 && v <= CaptureOptions::largest_side && v % 2 == 0; };
     if (!size || !fits(size->width) || !fits(size->height))
-        throw std::invalid_argument("--size wants WIDTHxHEIGHT in even numbers up to 8192, not \"" + text + "\"");
+        throw std::invalid_argument("--size wants WIDTHxHEIGHT in even numbers up to " +
+                                    std::to_string(CaptureOptions::largest_side) + ", not \"" + text + "\"");
     o.width = size->width, o.height = size->height;
 }
 
@@ -44,6 +45,9 @@ std::string capture_usage() {
            "  --scale N     every pixel an exact NxN block, N from 1 to 4 (default 1: 1024x768)\n"
            "  --size WxH    the picture in a frame of that size, kept at 4:3 between black bars, scaled as the\n"
            "                show scales it into a window: exact blocks at whole scales, sharp edges otherwise.\n"
+           "                Each side even, up to " +
+           std::to_string(CaptureOptions::largest_side) +
+           ".\n"
            "                For video sites: 1920x1080 (HD), 2560x1440, 3840x2160 (4K, the crispest once re-encoded)\n"
            "  --archive     lossless: Matroska with FFV1 video and FLAC sound, every frame and sample exact\n"
            "                (also for an output named .mkv)\n"

@@ -29,6 +29,9 @@ struct CaptureOptions {
     std::string flashes;         // when given, the flash check's report (JSON) instead of pictures
     std::string input;           // what the flash check measures instead of the show: a video or a folder of frames
     bool help = false;
+
+    // Each side of a --size frame is even, as 4:2:0 video needs, and at most this.
+    static constexpr int largest_side = 8192;
 };
 
 std::string capture_usage();

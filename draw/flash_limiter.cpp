@@ -41,10 +41,6 @@ struct Rule {
     // A held pixel that has made five transitions in the last second is held this short of another.
     static constexpr float held_change = flashes::min_change - 0.02f;
     static constexpr float mean_weight = 1.0f / 12;  // the running mean follows about a fifth of a second
-    // A held area eases back to the drawn picture over half a second from the last frame that held
-    // it: holds start on the second that ends now, which the analyzer files under the second of its
-    // middle, so that a longer hold would reach into a calm second after it.
-    static constexpr float ease_frames = flashes::frames_per_second / 2.0f;
     static constexpr float spread_frames = 6;  // held areas let go over about five blocks around
     // A held area settles for longer while the drawn light flickers on: while it has turned within
     // the most frames between transitions, on average, of a light over its budget.
@@ -62,7 +58,7 @@ void set_rule(unsigned program) {
     set("analyzer_darker", flashes::darker_below);
     set("held_change", Rule::held_change);
     set("mean_weight", Rule::mean_weight);
-    set("ease_frames", Rule::ease_frames);
+    set("ease_frames", FlashLimiter::ease_frames);
     set("spread_frames", Rule::spread_frames);
     set("flicker_frames", Rule::flicker_frames);
     set("window", float(flashes::frames_per_second));

@@ -32,6 +32,8 @@
 // without the held pixels' work, which there comes to nothing, so the picture is the same.
 #pragma once
 
+#include "flashes/flash_rules.h"
+
 #include <initializer_list>
 
 namespace lightshow {
@@ -40,6 +42,10 @@ class FlashLimiter {
 public:
     static constexpr int block = 4;  // pixels across a block
     static constexpr int group = 4;  // blocks across a group
+    // A held area eases back to the drawn picture over half a second from the last frame that held
+    // it: holds start on the second that ends now, which the analyzer files under the second of its
+    // middle, so that a longer hold would reach into a calm second after it.
+    static constexpr float ease_frames = flashes::frames_per_second / 2.0f;
 
     FlashLimiter(int width, int height);  // needs a current GL context; sizes divisible by 64
     ~FlashLimiter();

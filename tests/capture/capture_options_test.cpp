@@ -36,13 +36,36 @@ TEST(CaptureOptions, FrameSizesAndTheArchive) {
         {{"--scale", "4", "--output", "show.mp4"}, 4096, 3072, false},
         {{"--size", "1920x1080", "--output", "show.mp4"}, 1920, 1080, false},
         {{"--size", "3840x2160", "--archive", "--output", "show"}, 3840, 2160, true},
+        {{"--size", "8192x8192", "--output", "show.mp4"}, 8192, 8192, false},  // the largest, as documented
+        {{"--size", "8192x2", "--output", "show.mp4"}, 8192, 2, false},
+        {{"--size", "2x8192", "--output", "show.mp4"}, 2, 8192, false},
         {{"--output", "show.mkv"}, 1024, 768, true},
     };
     for (const Case& c : cases) {
-        const CaptureOptions o = parse_capture_options(c.args);
-        EXPECT_EQ(o.width, c.width) << c.args[1];
-        EXPECT_EQ(o.height, c.height) << c.args[1];
-        EXPECT_EQ(o.archive, c.archive) << c.args[1];
+        try {
+            const CaptureOptions o = parse_capture_options(c.args);
+            EXPECT_EQ(o.width, c.width) << c.args[1];
+            EXPECT_EQ(o.height, c.height) << c.args[1];
+            EXPECT_EQ(o.archive, c.archive) << c.args[1];
+        } catch (const std::invalid_argument& e) {
+            ADD_FAILURE() << c.args[0] << " " << c.args[1] << " refused: " << e.what();
+        }
+    }
+}
+
+// Each refused size named as given, in one line.
+TEST(CaptureOptions, ABadSizeIsNamedInOneLine) {
+    for (const char* size : {"8194x8192", "8192x8194", "16384x8192", "1921x1080", "1920x1081", "0x0", "4", "1920", "x", "10x",
+                             "x10", "-5x4", "+1920x1080", " 1920x1080", "99999999x2", "4x4x4", "1920x1080x2", ""}) {
+        try {
+            parse_capture_options({"--size", size, "--output", "x.mp4"});
+            ADD_FAILURE() << "--size \"" << size << "\" was taken";
+        } catch (const std::invalid_argument& e) {
+            const std::string line = e.what();
+            EXPECT_NE(line.find("--size"), std::string::npos) << line;
+            EXPECT_NE(line.find("\"" + std::string(size) + "\""), std::string::npos) << "names \"" << size << "\": " << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << "one line: " << line;
+        }
     }
 }
 
@@ -55,12 +78,6 @@ TEST(CaptureOptions, RefusesWhatItCannotDo) {
         {"--from", "3", "--to", "2", "--output", "x"},
         {"--scale", "5", "--output", "x"},
         {"--scale", "1.5", "--output", "x"},
-        {"--size", "1921x1080", "--output", "x"},    // 4:2:0 wants even sizes
-        {"--size", "1920", "--output", "x"},
-        {"--size", "1920x1080x2", "--output", "x"},
-        {"--size", "+1920x1080", "--output", "x"},
-        {"--size", "0x0", "--output", "x"},
-        {"--size", "16384x8192", "--output", "x"},
         {"--scale", "2", "--size", "1920x1080", "--output", "x"},
         {"--size", "1920x1080", "--flashes", "r.json"},  // the flashes are measured on the picture itself
         {"--archive", "--flashes", "r.json"},

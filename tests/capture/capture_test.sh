@@ -142,6 +142,17 @@ if unshare -rm bash -c 'mount -t tmpfs -o size=1M tmpfs "$1" && "$2" --from 140 
 check "a full disk: status 1 ($status)" test $status = 1
 check "a full disk: one line with ffmpeg's reason" one_line "$work/err" "No space left on device"
 check "a full disk: nothing left ($(cat "$work/left"))" test ! -s "$work/left"
+# ffmpeg failing only at its end, having taken every frame and written the whole video: the ffmpeg
+# found first on the PATH runs the real one with all its arguments, then ends with status 1.
+mkdir "$work/failing"
+printf '#!/bin/sh\n"%s" "$@" && touch "%s"\nexit 1\n' "$(command -v ffmpeg)" "$work/ffmpeg-ended-well" >"$work/failing/ffmpeg"
+chmod +x "$work/failing/ffmpeg"
+if PATH="$work/failing:$PATH" "$capture" --from 12 --to 13 --output "$work/failed-late.mp4" 2>"$work/err"; then status=0; else status=$?; fi
+check "ffmpeg failing at its end had taken every frame and written the video" test -e "$work/ffmpeg-ended-well"
+check "ffmpeg failing at its end: status 1 ($status)" test $status = 1
+check "ffmpeg failing at its end: one line saying so ($(tr '\r' '\n' <"$work/err" | tail -n 1))" one_line "$work/err" "ffmpeg failed"
+check "ffmpeg failing at its end: nothing left ($(ls "$work" | grep failed-late | tr '\n' ' '))" \
+  test -z "$(ls "$work" | grep failed-late)"
 taken="$work/taken.mp4"
 "$capture" --from 20 --to 25 --output "$taken" 2>"$work/err" &
 pid=$!

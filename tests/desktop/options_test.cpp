@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace lightshow;
 
 TEST(ShowOptions, EachOptionInBothForms) {
@@ -73,6 +76,25 @@ TEST(ShowOptions, ABadOneIsNamedInOneLine) {
             const std::string line = e.what();
             EXPECT_NE(line.find(c.named), std::string::npos) << line;
             EXPECT_EQ(line.find('\n'), std::string::npos) << "one line: " << line;
+        }
+    }
+}
+
+// A bad window size named as given, in one line, in both forms: `--window=V`, and `--window V`,
+// where what does not look like a size is no option either.
+TEST(ShowOptions, ABadWindowSizeIsNamedInBothForms) {
+    for (const std::string size : {"4", "x", "0x0", "10x", "x10", "-5x4", "+800x600", "99999999x2", "4x4x4", "800x600x2",
+                                   "159x600", "800x159", "16385x768", "1024x16385", ""}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--window=" + size},
+                                                     std::vector<std::string>{"--window", size}}) {
+            try {
+                parse_show_options(args);
+                ADD_FAILURE() << "--window \"" << size << "\" was taken";
+            } catch (const UsageError& e) {
+                const std::string line = e.what();
+                EXPECT_NE(line.find("\"" + size + "\""), std::string::npos) << "names \"" << size << "\": " << line;
+                EXPECT_EQ(line.find('\n'), std::string::npos) << "one line: " << line;
+            }
         }
     }
 }

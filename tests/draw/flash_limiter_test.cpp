@@ -1,9 +1,11 @@
 // The gentle mode's flash limiter on real OpenGL (Mesa llvmpipe, off screen), measured by the
 // flash analyzer on what it shows.
 #include "draw/batch.h"
+#include "draw/flash_limiter.h"
 #include "draw/gl_renderer.h"
 #include "draw/offscreen_gl.h"
 #include "flashes/analyzer.h"
+#include "flashes/flash_rules.h"
 #include "tests/support/gl_suite.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace lightshow;
 
@@ -259,26 +263,52 @@ TEST_F(FlashLimiterTest, EachReadingCountsAgainstItsOwnBudget) {
     }
 }
 
-// A held area returns to the drawn picture over half a second, not at once, and within a second:
-// after a flashing second, a fade that the running mean trails is shown nearer and nearer as drawn.
+// A held area eases back to the drawn picture over half a second from the last frame that held
+// it, steadily. After a flashing second the picture turns every frame between two colours of one
+// light (no flash), whose channels' means are the flashing second's: held, an area shows their
+// running mean, which follows the turn by a few hundredths of it; eased back, all of it.
 TEST_F(FlashLimiterTest, AHeldAreaEasesBackToTheDrawnPicture) {
-    const auto clip = [](Batch& b, int f) { clear_to(b, f < 60 ? flashing(f) : 40 + (f - 60)); };
-    gentle_->set_gentle(true);
-    std::vector<int> apart;  // each frame after the flashing second: the largest difference from the drawn one
-    for (int f = 0; f < 180; ++f) {
-        const auto [gentle, plain] = frame(f, clip);
-        if (f >= 60) apart.push_back(max_difference(gentle, plain));
+    constexpr uint8_t colours[2][3] = {{0, 219, 0}, {255, 150, 255}};
+    const auto light = [&](int i) { return flashes::luminance(colours[i][0], colours[i][1], colours[i][2]); };
+    ASSERT_NEAR(light(0), light(1), 0.01) << "the turn between the colours is no flash";
+    constexpr int flashing_frames = flashes::frames_per_second;
+    const auto clip = [&](Batch& b, int f) {
+        if (f < flashing_frames) return clear_to(b, flashing(f));
+        b.set_clear_colour(colours[f % 2][0], colours[f % 2][1], colours[f % 2][2]);
+        b.clear();
+    };
+    // Each frame's share, by its number, of the drawn turn of red from the frame before (in linear
+    // light) that the gentle picture shows; from the second frame of the turns to the first frame
+    // shown as drawn.
+    const size_t red = (size_t(384) * 1024 + 512) * 3;
+    std::vector<double> share(flashing_frames + 1);
+    std::vector<uint8_t> last_gentle, last_plain;
+    int drawn = -1;
+    for (int f = 0; f < 3 * flashing_frames && drawn < 0; ++f) {
+        auto [gentle, plain] = frame(f, clip);
+        if (f > flashing_frames) {
+            share.push_back((flashes::linear(gentle[red]) - flashes::linear(last_gentle[red])) /
+                            (flashes::linear(plain[red]) - flashes::linear(last_plain[red])));
+            if (max_difference(gentle, plain) <= 1) drawn = f;
+        }
+        last_gentle = std::move(gentle), last_plain = std::move(plain);
     }
-    ASSERT_GE(apart[0], 8) << "the flashing second is held";
-    size_t start = 1;  // the first frame nearer the drawn one than the held area was
-    while (start < apart.size() && apart[start] >= apart[start - 1] - 1) ++start;
-    size_t back = start;  // and the first within a level of it
-    while (back < apart.size() && apart[back] > 1) ++back;
-    ASSERT_LT(back, 60u) << "back to the drawn picture within a second";
-    for (size_t i = start; i <= back; ++i) {
-        EXPECT_LE(apart[i - 1] - apart[i], std::max(2, apart[i - 1] / 2)) << "a step of the way back, frame " << 60 + i;
+    ASSERT_GE(drawn, 0) << "the picture is never shown as drawn again";
+    int held = drawn - 1;  // the last frame that shows under a tenth of the turn
+    while (held > flashing_frames && share[size_t(held)] >= 0.1) --held;
+    ASSERT_GT(held, flashing_frames) << "no frame after the flashing second is held";
+    // A tenth of the turn shows within the first few frames of easing back, the whole of it once
+    // the area has eased back.
+    const int frames = drawn - held;
+    EXPECT_TRUE(frames >= FlashLimiter::ease_frames - 4 && frames <= FlashLimiter::ease_frames)
+        << "shown as drawn " << frames << " frames after the last held one (frame " << held << "), not about "
+        << FlashLimiter::ease_frames;
+    for (int f = held + 1; f <= drawn; ++f) {
+        const double before = share[size_t(f - 1)], step = share[size_t(f)] - before;
+        EXPECT_TRUE(step >= -0.01 && step <= 2 / FlashLimiter::ease_frames)
+            << "at frame " << f << " the share of the turn shown goes from " << before << " to " << share[size_t(f)]
+            << ": the way back jumps or turns back";
     }
-    EXPECT_GE(back - start, 15u) << "back from the held picture within " << back - start << " frames";
 }
 
 // Where a flicker goes on, the held picture shows its mean light, steadily: no step of it from one

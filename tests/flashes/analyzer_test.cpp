@@ -239,3 +239,27 @@ TEST(FlashAnalyzer, ReportNamesTheFailingSecondsAndTheWorst) {
               std::string::npos);
     EXPECT_NE(json.find("\"readings\": {\"pixels\": 10.0, \"pixels runs\": 10.0, \"pixels local\": 10.0"), std::string::npos);
 }
+
+// sRGB's curve from 8-bit codes to linear light, either side of its knee: up to 0.04045 (code 10)
+// a straight line, c / 12.92; above it the power law, ((c + 0.055) / 1.055) ^ 2.4. Near the knee
+// the two nearly meet (code 10 by the power law is 0.0030345), so the tolerance is a millionth.
+TEST(FlashRules, CodesToLinearLightAcrossTheKnee) {
+    const struct {
+        uint8_t code;
+        double linear;
+    } cases[] = {
+        {0, 0},
+        {1, 0.000303526983549},   // 1/255 / 12.92
+        {10, 0.00303526983549},   // the last code of the line
+        {11, 0.00334653576390},   // the first of the power law
+        {12, 0.00367650732405},
+        {128, 0.215860500114},
+        {254, 0.991102097114},
+        {255, 1},
+    };
+    for (const auto& c : cases) {
+        const double tolerance = 1e-6 * c.linear + 1e-12;
+        EXPECT_NEAR(linear(c.code), c.linear, tolerance) << "code " << int(c.code);
+        EXPECT_NEAR(ColourTables::get().linear[c.code], c.linear, tolerance) << "the analyzer's table, code " << int(c.code);
+    }
+}
