@@ -19,6 +19,7 @@ EM_JS(uint8_t*, take_track, (int* size), {
 });
 
 EM_JS(void, tell_page, (const char* state, const char* detail), { lightshowPage(UTF8ToString(state), UTF8ToString(detail)); });
+EM_JS(void, mark_page, (const char* name, double value), { performance.mark(UTF8ToString(name), {detail: value}); });
 EM_JS(double, linked_moment, (), { return linkedMoment(); });
 
 namespace lightshow {
@@ -49,6 +50,8 @@ void page_says(PageNews news, const std::string& detail) {
     static_assert(std::size(words) == size_t(PageNews::failed) + 1);
     tell_page(words[size_t(news)], detail.c_str());
 }
+
+void page_marks(const char* name, double value) { mark_page(name, value); }
 
 double page_moment() { return linked_moment(); }
 

@@ -24,6 +24,9 @@ enum class PageNews {
 };
 // Tells the page how things stand.
 void page_says(PageNews news, const std::string& detail = "");
+// Marks a figure on the page's timeline (a performance mark `name`, `value` its detail), where the
+// page's tests read it.
+void page_marks(const char* name, double value);
 // The moment the page's address asks for (lightshow.html#t=61), in seconds; 0 without one.
 double page_moment();
 // The viewer's choice that starts a viewing calls `start(from_s, wall_clock_ms, gently)`: the

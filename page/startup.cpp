@@ -121,6 +121,7 @@ struct Page {
     void start(Viewing& v) {
         hand_over();
         refresh_step(v.runner, *display, v.from_s * 1000);
+        page_marks("first pass", static_cast<double>(v.runner.frame()));
         audio.start(v.from_s);
         v.started = true;
         each_animation_frame([this](double now_ms) { return frame(now_ms); });

@@ -3,6 +3,7 @@
 // GL context. Firefox and WebKit need an X display ($DISPLAY).
 // Usage: node page_test.mjs PAGE.html SCREENSHOT_FOLDER [ENGINE...]
 import { chromium, colours, dominant, firefox, inPicture, pngSize, pulseAudio, runDelayMs, until, webkit } from "./browser.mjs";
+import { checkStart, laterMoments, watchStart } from "./moments.mjs";
 import { landmarks, marks, median, recordFrames, sleep } from "./page_tools.mjs";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
@@ -123,9 +124,11 @@ async function walk(browser, { sound, reducedMotion }) {
   // Each is told by several points at once: one pixel alone has been caught dark where a line
   // passed by, or in a buffer the browser handed over between two frames of the show.
   const darkGrey = g => g >= 4 && g < 20;
-  for (const [name, hash, due, points, shows] of [["first dark phase", "#t=34.5", landmarks.dark1_frame, [[10, 10], [500, 10], [1010, 10]], g => g.every(darkGrey)],
-                                                  ["credits", "#t=163.5", landmarks.credits_frame, [[308, 320], [1000, 700]], ([letter, page]) => letter < 64 && page === 255]]) {
+  for (const [name, seconds, due, points, shows] of [["first dark phase", 34.5, landmarks.dark1_frame, [[10, 10], [500, 10], [1010, 10]], g => g.every(darkGrey)],
+                                                     ["credits", 163.5, landmarks.credits_frame, [[308, 320], [1000, 700]], ([letter, page]) => letter < 64 && page === 255]]) {
+    const hash = `#t=${seconds}`;
     await open(tab, hash);
+    await watchStart(tab);
     const waitedBefore = runDelayMs(browser.pid);
     await tab.click("#play");
     await tab.waitFor(() => document.body.className.startsWith("playing"), 15000, "playing");
@@ -134,6 +137,7 @@ async function walk(browser, { sound, reducedMotion }) {
     figures[`start from ${hash}`] = started.started - started.click;
     check(`from ${hash}, the click starts it within 100 ms`, started.started - started.click <= 100 + waitedNow,
           `${(started.started - started.click).toFixed(1)} ms, ${waitedNow.toFixed(0)} ms of the browser's waiting for a CPU`);
+    await checkStart(tab, check, `from ${hash}`, seconds);
     const step = sound ? await contextStep(tab) : 0;
     // The page brought the show to that moment first: its music still starts when the page set it
     // to, not at a time already past (the context's time as it runs on, beside the page's clock, tells).
@@ -181,6 +185,8 @@ async function walk(browser, { sound, reducedMotion }) {
   check("Escape stops the music", after.music);
   check("Escape leaves the screen black", dominant(ended, "100x100+0+0") === "0,0,0");
   check("the page offers to play again", after.message.includes("play again"), after.message);
+
+  await laterMoments(tab, check, open);
 
   // #gentle makes "play gently" the first choice, and Enter plays it.
   await open(tab, "#gentle");
