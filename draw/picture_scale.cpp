@@ -65,8 +65,8 @@ std::vector<uint8_t> PictureScaler::scale(const Picture& picture, flashes::WorkP
 void PictureScaler::scale_rows(const Picture& picture, int first_row, int end_row, uint8_t* out) const {
     const int top = height_ - box_.y - box_.height;  // the bars' rows above the picture
     const size_t line = size_t(box_.width) * 3;
-    // The picture's rows blended along the row, the last two asked for kept: neighbouring frame
-    // rows mostly sample the same two.
+    // The picture's rows blended along the row, the last two made kept: neighbouring frame rows
+    // mostly sample the same two.
     std::vector<uint8_t> lines[2] = {std::vector<uint8_t>(line), std::vector<uint8_t>(line)};
     int held[2] = {-1, -1};
     auto blended_row = [&](int row, int keep) -> const uint8_t* {
@@ -76,7 +76,12 @@ void PictureScaler::scale_rows(const Picture& picture, int first_row, int end_ro
         uint8_t* to = lines[slot].data();
         const uint16_t* from = picture.data() + size_t(row) * picture_width;
         for (const Tap& t : columns_) {
-            const Rgb24 a = rgb24_of(from[t.first]), b = rgb24_of(from[t.second]);
+            const Rgb24 a = rgb24_of(from[t.first]);
+            if (t.weight == 0) {
+                *to++ = a.r, *to++ = a.g, *to++ = a.b;
+                continue;
+            }
+            const Rgb24 b = rgb24_of(from[t.second]);
             *to++ = blend(a.r, b.r, unsigned(t.weight));
             *to++ = blend(a.g, b.g, unsigned(t.weight));
             *to++ = blend(a.b, b.b, unsigned(t.weight));
@@ -93,14 +98,14 @@ void PictureScaler::scale_rows(const Picture& picture, int first_row, int end_ro
         std::memset(row, 0, size_t(box_.x) * 3);
         std::memset(row + (box_.x + box_.width) * 3, 0, size_t(width_ - box_.x - box_.width) * 3);
         const Tap& t = rows_[size_t(y - top)];
-        const uint8_t* upper = blended_row(t.first, -1);
+        const uint8_t* first = blended_row(t.first, t.second);
         uint8_t* to = row + box_.x * 3;
         if (t.weight == 0) {
-            std::memcpy(to, upper, line);
+            std::memcpy(to, first, line);
             continue;
         }
-        const uint8_t* lower = blended_row(t.second, t.first);
-        for (size_t i = 0; i < line; ++i) to[i] = blend(upper[i], lower[i], unsigned(t.weight));
+        const uint8_t* second = blended_row(t.second, t.first);
+        for (size_t i = 0; i < line; ++i) to[i] = blend(first[i], second[i], unsigned(t.weight));
     }
 }
 

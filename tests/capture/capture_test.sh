@@ -142,10 +142,13 @@ for hide in drivers library; do
   done
   made without_gl $hide "$capture" --seed 7 --stills 37 --size 1920x1080 --output "$work/hd-$hide"
   check "no GL $hide: a still at 1920x1080 as beside one" cmp -s "$work/hd/still-037000.png" "$work/hd-$hide/still-037000.png"
-  if without_gl $hide "$capture" --gentle --from 10 --to 10.5 --output "$work/gentle-$hide.mp4" 2>"$work/err"; then status=0; else status=$?; fi
-  check "no GL $hide: --gentle refused with status 1 ($status)" test "$status" = 1
-  check "no GL $hide: in one line, saying why ($(tr '\n' ' ' <"$work/err"))" one_line "$work/err" "gentle needs OpenGL 3.3"
-  check "no GL $hide: nothing left" test -z "$(ls "$work" | grep "gentle-$hide")"
+  for way in "--from 10 --to 10.5 --output $work/gentle-$hide.mp4" "--stills 12 --output $work/gentle-$hide-stills"; do
+    # shellcheck disable=SC2086  # $way is its words
+    if without_gl $hide "$capture" --gentle $way 2>"$work/err"; then status=0; else status=$?; fi
+    check "no GL $hide: --gentle $way refused with status 1 ($status)" test "$status" = 1
+    check "no GL $hide: in one line, saying why ($(tr '\n' ' ' <"$work/err"))" one_line "$work/err" "gentle needs OpenGL 3.3"
+    check "no GL $hide: nothing left ($(ls "$work" | grep "gentle-$hide" | tr '\n' ' '))" test -z "$(ls "$work" | grep "gentle-$hide")"
+  done
 done
 made without_gl drivers "$capture" --from 12 --to 13 --output "$work/v-nogl.mp4"
 frames_of() { ffmpeg -v error -i "$1" -map 0:v -f framemd5 - | grep -v '^#'; }

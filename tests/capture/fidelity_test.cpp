@@ -127,7 +127,7 @@ TEST(CaptureFrames, AreTheGlRenderersFrames) {
             size_t differ = 0, first = 0;
             for (size_t i = rgb.size(); i-- > 0;)
                 if (rgb[i] != want[i]) ++differ, first = i;
-            EXPECT_EQ(differ, 0u) << "channels differ from the GL's at " << f / 60.0 << " s, " << o.width << "x" << o.height
+            EXPECT_EQ(differ, 0u) << "channels differ from the GL's in frame " << f << ", " << o.width << "x" << o.height
                                   << "; the first at x " << first / 3 % size_t(o.width) << ", y " << first / 3 / size_t(o.width)
                                   << ": " << int(rgb[first]) << " against " << int(want[first]);
         });
