@@ -5,10 +5,14 @@
 # /proc while it runs) and of its ffmpeg; how long the capture's threads waited for a CPU held by
 # ffmpeg or by anything else on those cores (the kernel's run delay); the peak memory of the
 # capture and of the larger of it and ffmpeg (/usr/bin/time -v). A Markdown table.
-# Usage: capture_bench.sh BUILD_DIR [OTHER_BUILD_DIR...] [-- FROM TO]   (default: 55 to 75 s)
+# Usage: capture_bench.sh [NAME=]BUILD_DIR... [-- FROM TO]   (default: 55 to 75 s; NAME heads its rows)
 set -euo pipefail
-builds=()
-while [[ $# -gt 0 && $1 != -- ]]; do builds+=("$(cd "$1" && pwd)"); shift; done
+builds=() names=()
+while [[ $# -gt 0 && $1 != -- ]]; do
+  if [[ $1 == *=* ]]; then names+=("${1%%=*}"); else names+=("$1"); fi
+  builds+=("$(cd "${1#*=}" && pwd)")
+  shift
+done
 [[ ${1:-} == -- ]] && shift
 from=${1:-55} to=${2:-75}
 work=$(mktemp -d)
@@ -18,7 +22,8 @@ cores=${CORES:-0,1}
 
 echo "| build | frame | real time against the show's $(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }') s | CPU: the capture, its ffmpeg | the capture's threads waited for a CPU | peak memory: the capture, the larger of it and ffmpeg |"
 echo '|---|---|---|---|---|---|'
-for build in "${builds[@]}"; do
+for i in "${!builds[@]}"; do
+  build=${builds[$i]}
   for size in "" "--size 1920x1080"; do
     out="$work/show.mp4"
     # shellcheck disable=SC2086  # $size is two words or none
@@ -40,7 +45,7 @@ for build in "${builds[@]}"; do
     most=$(awk -F': ' '/Maximum resident/ { print $2 }' "$work/time")
     shown=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$out")
     rm -f "$out"
-    awk -v b="$build" -v sz="${size:-1024x768}" -v w="$wall" -v d="$shown" -v c="$cpu" -v t="$ticks" -v k="$tick" -v h="$hwm" -v m="$most" \
+    awk -v b="${names[$i]}" -v sz="${size:-1024x768}" -v w="$wall" -v d="$shown" -v c="$cpu" -v t="$ticks" -v k="$tick" -v h="$hwm" -v m="$most" \
       -v r="$delay" 'BEGIN { own = t / k; printf "| %s | %s | %.2f× (%.1f s for %.1f s) | %.1f s, %.1f s | %.1f s | %.0f MB, %.0f MB |\n",
         b, sz, d / w, w, d, own, c - own, r, h / 1024, m / 1024 }'
   done

@@ -151,6 +151,11 @@ for hide in drivers library; do
   done
 done
 made without_gl drivers "$capture" --from 12 --to 13 --output "$work/v-nogl.mp4"
+if without_gl drivers "$capture" --from 10 --to 12 --flashes "$work/drawn-nogl.json" >/dev/null 2>&1; then status=0; else status=$?; fi
+check "no GL drivers: the flash check's verdict as beside one (status $status)" test "$status" = 3
+both_same() { cmp -s "$1" "$2" && cmp -s "$3" "$4"; }
+check "no GL drivers: its report and plot as beside one" \
+  both_same "$work/drawn.json" "$work/drawn-nogl.json" "$work/drawn.png" "$work/drawn-nogl.png"
 frames_of() { ffmpeg -v error -i "$1" -map 0:v -f framemd5 - | grep -v '^#'; }
 check "no GL drivers: the MP4's frames as beside one" cmp -s <(frames_of "$work/v.mp4") <(frames_of "$work/v-nogl.mp4")
 # Only the gentle way loads a GL library at all.
