@@ -30,6 +30,7 @@ PictureScaler::PictureScaler(int width, int height)
 
 // The window pass's arithmetic in single precision, as its shader runs it, then the sampler's: the
 // texel position snapped to 256ths (nearest, ties to even) half a texel back, clamped to the edge.
+// Whether the driver fuses the shader's multiply-add changes no sample at the sizes tested.
 std::vector<PictureScaler::Tap> PictureScaler::taps(int origin, int length, double scale, int texels) {
     const float s = float(scale), size = float(texels);
     std::vector<Tap> out;
