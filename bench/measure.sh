@@ -18,9 +18,10 @@ declare -A measurements=(
   [present]="The live show under Xvfb: the picture against the music|$here/present_bench.sh $build 0 1 2"
   [page]="The page in headless Chromium|node $here/page_bench.mjs $build/page/lightshow.html"
   [publish]="The captures made for publishing|$here/publish_bench.sh $build"
+  [capture]="The capture's speed and memory on 2 cores|$here/capture_bench.sh $build"
   [soundtrack]="The soundtrack's levels and hits|$build/tools/soundtrack_stats $build/assets/rera.ogg"
 )
-every=(flashes gentle flash-filters gentle-stills startup show-render draw decode present page publish soundtrack)
+every=(flashes gentle flash-filters gentle-stills startup show-render draw decode present page publish capture soundtrack)
 names=("$@")
 [[ ${#names[@]} -gt 0 ]] || names=("${every[@]}")
 for name in "${names[@]}"; do

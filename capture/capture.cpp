@@ -29,10 +29,10 @@ void capture_stills(const CaptureOptions& o) {
         std::snprintf(end, sizeof end, "a still asked for after the show has ended (at %.2f s)", show_end_s);
         throw std::runtime_error(end);
     }
-    fs::create_directories(o.output);
     Progress progress(static_cast<long>(frames.size()));
     long done = 0;
     render_frames(o, *frames.rbegin(), [&](long f) { return frames.count(f) > 0; }, [&](long f, std::vector<uint8_t> rgb) {
+        fs::create_directories(o.output);  // only once there is a picture for it
         for (double t : o.stills) {
             if (frame_at(t) != f) continue;
             char name[32];

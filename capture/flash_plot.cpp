@@ -1,8 +1,8 @@
 #include "capture/flash_plot.h"
 
 #include "draw/batch.h"
-#include "draw/gl_renderer.h"
-#include "draw/offscreen_gl.h"
+#include "draw/cpu_renderer.h"
+#include "draw/picture_scale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,10 +83,9 @@ std::vector<uint8_t> flash_plot(const flashes::Report& report, const std::string
     b.line(left, y_of(limit), right, y_of(limit));
     b.text("limit: 3 a second", left + 8, y_of(limit) - 20);
 
-    OffscreenGl gl;
-    GlRenderer renderer;
-    renderer.submit(b);
-    std::vector<uint8_t> rgb = renderer.read_rgb();
+    CpuRenderer renderer;
+    renderer.draw(b);
+    std::vector<uint8_t> rgb = PictureScaler(picture_width, picture_height).scale(renderer.picture());
     rgb.resize(static_cast<size_t>(plot_width) * plot_height * 3);
     return rgb;
 }

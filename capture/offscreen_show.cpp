@@ -1,28 +1,74 @@
 #include "capture/offscreen_show.h"
 
 #include "base/signals.h"
+#include "draw/cpu_renderer.h"
 #include "draw/gl_renderer.h"
 #include "draw/offscreen_gl.h"
+#include "draw/picture_scale.h"
+#include "flashes/work_pool.h"
 #include "runner/show_runner.h"
+
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace lightshow {
 
+namespace {
+
+// Beyond this many threads a frame's bands and rows are too few to share.
+constexpr size_t most_threads = 8;
+
+// The cores this process may run on (taskset's, a container's), up to most_threads.
+size_t capture_threads() {
+    cpu_set_t cpus;
+    const int allowed = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : int(std::thread::hardware_concurrency());
+    return std::clamp<size_t>(size_t(std::max(allowed, 1)), 1, most_threads);
+}
+
+// The gentle mode's limiter runs on the GL for now: the one way of the capture that needs it.
+class GentleLimiter {
+public:
+    GentleLimiter() {
+        try {
+            gl_.emplace();
+            renderer_ = std::make_unique<GlRenderer>();
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(std::string("--gentle needs OpenGL 3.3 (its flash limiter runs on the GPU for now), and there is none here: ") + e.what());
+        }
+        renderer_->set_gentle(true);
+    }
+    void step(const Picture& picture) { renderer_->show(picture); }
+    std::vector<uint8_t> shown(int width, int height) { return renderer_->read_rgb(width, height); }
+
+private:
+    std::optional<OffscreenGl> gl_;
+    std::unique_ptr<GlRenderer> renderer_;
+};
+
+}  // namespace
+
 void render_frames(const CaptureOptions& o, long last, const std::function<bool(long)>& wanted,
                    const std::function<void(long, std::vector<uint8_t>)>& take) {
-    OffscreenGl gl;
-    GlRenderer renderer;
-    renderer.set_gentle(o.gentle);
+    std::optional<GentleLimiter> gentle;
+    if (o.gentle) gentle.emplace();
+    const size_t threads = capture_threads();
+    CpuRenderer drawer(threads);
+    flashes::WorkPool pool(threads);
+    const PictureScaler scaler(o.width, o.height);
     ShowRunner runner(o.seed);
     for (long f = 0; f <= last && !runner.finished() && !StopSignals::received(); ++f) {
         runner.compose(f);
         const bool taken = wanted(f);
-        if (!taken && !o.gentle) continue;
-        renderer.submit(runner.batch());
-        if (taken) take(f, renderer.read_rgb(o.width, o.height));
+        if (!taken && !gentle) continue;
+        drawer.draw(runner.batch());
+        if (gentle) gentle->step(drawer.picture());
+        if (taken) take(f, gentle ? gentle->shown(o.width, o.height) : scaler.scale(drawer.picture(), &pool));
     }
     if (StopSignals::received()) throw std::runtime_error("interrupted");
 }

@@ -1,5 +1,6 @@
-// The show rendered off screen, frame by frame, exactly as the live program draws it (gently
-// where asked), and the progress shown on stderr while it runs.
+// The show rendered off screen, frame by frame, exactly as the live program draws it: on the CPU,
+// scaled into the frame on the CPU; gently, through the GL's flash limiter and window pass (the
+// only way here that needs OpenGL). And the progress shown on stderr while it runs.
 #pragma once
 
 #include "capture/capture_options.h"
@@ -11,8 +12,9 @@
 
 namespace lightshow {
 
-// Renders frames 0..last, giving the wanted ones to `take` as RGB rows; the others never reach
-// the GPU, unless the gentle mode needs every frame for its limiter. Stops early on a signal.
+// Renders frames 0..last, giving the wanted ones to `take` as RGB rows; the others are not drawn,
+// unless the gentle mode needs every frame for its limiter. Stops early on a signal; throws
+// std::runtime_error with one line when the gentle mode finds no OpenGL 3.3.
 void render_frames(const CaptureOptions& o, long last, const std::function<bool(long)>& wanted,
                    const std::function<void(long, std::vector<uint8_t>)>& take);
 

@@ -2,9 +2,14 @@
 
 #include <epoxy/egl.h>
 
+#include <dlfcn.h>
+
 namespace lightshow {
 
 OffscreenGl::OffscreenGl() {
+    // libepoxy loads EGL at the first call and aborts the process when it cannot: asked first.
+    if (!dlopen("libEGL.so.1", RTLD_LAZY | RTLD_GLOBAL))
+        throw std::runtime_error("no EGL library to load (libEGL.so.1)");
     if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless"))
         throw std::runtime_error("no off-screen EGL platform (EGL_MESA_platform_surfaceless)");
     EGLDisplay dpy = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);

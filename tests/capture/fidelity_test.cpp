@@ -5,11 +5,16 @@
 #include "capture/capture.h"
 #include "capture/fidelity.h"
 #include "capture/offscreen_show.h"
+#include "draw/gl_renderer.h"
+#include "draw/offscreen_gl.h"
+#include "runner/show_runner.h"
 #include "sound/track.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 #include <unistd.h>
 
 using namespace lightshow;
@@ -86,4 +91,46 @@ TEST_F(Capture, TheArchivesSoundIsTheTracksOwnSamples) {
     const size_t count = static_cast<size_t>((frame_from(to) - frame_from(from)) * track.rate / 60) * 2;
     ASSERT_EQ(got.size(), count);
     EXPECT_TRUE(std::equal(got.begin(), got.end(), track.pcm.begin() + long(first)));
+}
+
+// The capture draws and scales on the CPU: at the README's moments, at the picture's own size and
+// scaled to 1080p and 4K, its frames are the frames the GL renderer draws on llvmpipe and its
+// window pass scales, channel for channel.
+TEST(CaptureFrames, AreTheGlRenderersFrames) {
+    const std::vector<long> moments = {frame_at(11.2), frame_at(12.4), frame_at(37.5), frame_at(61.2),
+                                       frame_at(100), frame_at(140), frame_at(157.5), frame_at(166)};
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{1024, 768}, {1920, 1080}, {3840, 2160}};
+    const auto wanted = [&](long f) { return std::count(moments.begin(), moments.end(), f) > 0; };
+    std::map<std::pair<long, int>, std::vector<uint8_t>> by_gl;  // (frame, size) to its rows
+    {
+        OffscreenGl gl;
+        GlRenderer renderer;
+        ShowRunner runner(reference_seed);
+        for (long f = 0; f <= moments.back(); ++f) {
+            runner.compose(f);
+            if (!wanted(f)) continue;
+            renderer.submit(runner.batch());
+            for (int s = 0; s < 3; ++s) by_gl[{f, s}] = renderer.read_rgb(sizes[s].width, sizes[s].height);
+        }
+    }
+    for (int s = 0; s < 3; ++s) {
+        CaptureOptions o;
+        o.width = sizes[s].width, o.height = sizes[s].height;
+        int taken = 0;
+        render_frames(o, moments.back(), wanted, [&](long f, std::vector<uint8_t> rgb) {
+            ++taken;
+            const std::vector<uint8_t>& want = by_gl[{f, s}];
+            ASSERT_EQ(rgb.size(), want.size());
+            size_t differ = 0, first = 0;
+            for (size_t i = rgb.size(); i-- > 0;)
+                if (rgb[i] != want[i]) ++differ, first = i;
+            EXPECT_EQ(differ, 0u) << "channels differ from the GL's in frame " << f << ", " << o.width << "x" << o.height
+                                  << "; the first at x " << first / 3 % size_t(o.width) << ", y " << first / 3 / size_t(o.width)
+                                  << ": " << int(rgb[first]) << " against " << int(want[first]);
+        });
+        EXPECT_EQ(taken, int(moments.size()));
+    }
 }

@@ -4,6 +4,8 @@
 #include "draw/gl_renderer.h"
 #include "draw/letterbox.h"
 #include "draw/offscreen_gl.h"
+#include "draw/picture_scale.h"
+#include "flashes/work_pool.h"
 
 #include "font8x16.h"
 #include "tests/support/gl_suite.h"
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 using namespace lightshow;
 
@@ -305,4 +308,70 @@ TEST_F(GlRender, APictureTakenFromMemoryIsShownAsItIs) {
     const std::vector<uint8_t> drawn = draw_to_window(*plain_, 1600, 900);
     plain_->show(plain_->read_rgb565());
     EXPECT_EQ(draw_to_window(*plain_, 1600, 900), drawn) << "the window pass shows a picture from memory otherwise";
+}
+
+// Every RGB565 word widened to 8 bits on the CPU as the GL reads it back and as the window pass
+// samples it at the picture's own size.
+TEST_F(GlRender, EveryWordIsWidenedAsTheGlWidensIt) {
+    Picture picture(static_cast<size_t>(GlRenderer::width) * GlRenderer::height);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint16_t>(i);  // each word, 12 times
+    plain_->show(picture);
+    const std::vector<uint8_t> read = plain_->read_rgb();
+    const std::vector<uint8_t> sampled = draw_to_window(*plain_, GlRenderer::width, GlRenderer::height);
+    int read_differ = 0, sampled_differ = 0;
+    std::string first;
+    for (size_t i = 0; i < 65536; ++i) {
+        const Rgb24 cpu = rgb24_of(static_cast<uint16_t>(i));
+        const uint8_t* r = &read[i * 3];
+        const size_t x = i % GlRenderer::width, y = GlRenderer::height - 1 - i / GlRenderer::width;
+        const uint8_t* s = &sampled[(y * GlRenderer::width + x) * 4];
+        const bool read_ok = r[0] == cpu.r && r[1] == cpu.g && r[2] == cpu.b;
+        const bool sampled_ok = s[0] == cpu.r && s[1] == cpu.g && s[2] == cpu.b;
+        read_differ += !read_ok, sampled_differ += !sampled_ok;
+        if ((!read_ok || !sampled_ok) && first.empty())
+            first = "word " + std::to_string(i) + ": CPU " + std::to_string(cpu.r) + "," + std::to_string(cpu.g) + "," +
+                    std::to_string(cpu.b) + "; read " + std::to_string(r[0]) + "," + std::to_string(r[1]) + "," +
+                    std::to_string(r[2]) + "; sampled " + std::to_string(s[0]) + "," + std::to_string(s[1]) + "," +
+                    std::to_string(s[2]);
+    }
+    EXPECT_EQ(read_differ, 0) << "words read back otherwise; the first " << first;
+    EXPECT_EQ(sampled_differ, 0) << "words sampled otherwise; the first " << first;
+}
+
+// The picture scaled into a frame on the CPU is the window pass's frame, channel for channel, at
+// the capture's sizes: the picture itself, whole and uneven scales above 1 (sharp bilinear), and
+// below 1 (plain bilinear). Random words put every pair of levels side by side.
+TEST_F(GlRender, ThePictureScaledOnTheCpuIsTheWindowPass) {
+    Picture picture(static_cast<size_t>(GlRenderer::width) * GlRenderer::height);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint16_t>(i * 2654435761u >> 9);
+    plain_->show(picture);
+    flashes::WorkPool pool(2);
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{1024, 768}, Size{1920, 1080}, Size{3840, 2160}, Size{1600, 900}, Size{800, 600},
+                            Size{2048, 1536}, Size{2560, 1440}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        const std::vector<uint8_t> window = draw_to_window(*plain_, size.w, size.h);
+        const PictureScaler scaler(size.w, size.h);
+        const std::vector<uint8_t> cpu = scaler.scale(picture, &pool);
+        ASSERT_EQ(cpu.size(), static_cast<size_t>(size.w) * size.h * 3);
+        EXPECT_TRUE(cpu == scaler.scale(picture)) << "the rows shared among threads differ from the rows on one";
+        long differ = 0, most = 0;
+        std::string first;
+        for (int y = 0; y < size.h; ++y) {
+            for (int x = 0; x < size.w; ++x) {
+                const uint8_t* g = &window[(static_cast<size_t>(size.h - 1 - y) * size.w + x) * 4];
+                const uint8_t* c = &cpu[(static_cast<size_t>(y) * size.w + x) * 3];
+                for (int k = 0; k < 3; ++k) {
+                    if (g[k] == c[k]) continue;
+                    if (first.empty())
+                        first = " (the first at x " + std::to_string(x) + ", y " + std::to_string(y) + ": GL " +
+                                std::to_string(g[k]) + ", CPU " + std::to_string(c[k]) + ")";
+                    ++differ, most = std::max<long>(most, std::abs(g[k] - c[k]));
+                }
+            }
+        }
+        EXPECT_EQ(differ, 0) << "channels differ, by up to " << most << first;
+    }
 }
