@@ -1,5 +1,6 @@
 #include "draw/picture_scale.h"
 
+#include "draw/blend_rules.h"
 #include "flashes/work_pool.h"
 
 #include <algorithm>
@@ -13,11 +14,15 @@ namespace {
 constexpr int rows_per_part = 16;
 
 // One channel between two texels as llvmpipe's 8-bit sampler blends them: rounded to nearest.
-inline uint8_t blend(unsigned a, unsigned b, unsigned weight) {
+inline uint8_t mix(unsigned a, unsigned b, unsigned weight) {
     return static_cast<uint8_t>((a * (256 - weight) + b * weight + 128) >> 8);
 }
 
 }  // namespace
+
+Rgb24 rgb24_of(uint16_t word) {
+    return {uint8_t(blend::red8(word)), uint8_t(blend::green8(word)), uint8_t(blend::blue8(word))};
+}
 
 PictureScaler::PictureScaler(int width, int height)
     : width_(width), height_(height), box_(letterbox(width, height, picture_width, picture_height)) {
@@ -83,9 +88,9 @@ void PictureScaler::scale_rows(const Picture& picture, int first_row, int end_ro
                 continue;
             }
             const Rgb24 b = rgb24_of(from[t.second]);
-            *to++ = blend(a.r, b.r, unsigned(t.weight));
-            *to++ = blend(a.g, b.g, unsigned(t.weight));
-            *to++ = blend(a.b, b.b, unsigned(t.weight));
+            *to++ = mix(a.r, b.r, unsigned(t.weight));
+            *to++ = mix(a.g, b.g, unsigned(t.weight));
+            *to++ = mix(a.b, b.b, unsigned(t.weight));
         }
         held[slot] = row;
         return lines[slot].data();
@@ -106,7 +111,7 @@ void PictureScaler::scale_rows(const Picture& picture, int first_row, int end_ro
             continue;
         }
         const uint8_t* second = blended_row(t.second, t.first);
-        for (size_t i = 0; i < line; ++i) to[i] = blend(first[i], second[i], unsigned(t.weight));
+        for (size_t i = 0; i < line; ++i) to[i] = mix(first[i], second[i], unsigned(t.weight));
     }
 }
 

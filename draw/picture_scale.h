@@ -20,10 +20,7 @@ class WorkPool;
 struct Rgb24 {
     uint8_t r, g, b;
 };
-inline Rgb24 rgb24_of(uint16_t word) {
-    const unsigned r = word >> 11, g = (word >> 5) & 63, b = word & 31;
-    return {uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2)};
-}
+Rgb24 rgb24_of(uint16_t word);
 
 class PictureScaler {
 public:
