@@ -12,7 +12,7 @@ one_line() { [[ $(wc -l <"$1") == 1 ]] && grep -q "^lightshow: $2" "$1"; }  # on
 
 # Bad values, without a display: a program that opened anything first would fail otherwise
 # (no display) or leave its disk audio file behind.
-for args in "--from -3" "--from 999" "--from abc" "--display seven" "--audio-delay 5000" "--window 10x10" "--bogus"; do
+for args in "--from -3" "--from 999" "--from abc" "--display seven" "--audio-delay 5000" "--window 10x10" "--window 16385x768" "--window 1024x16385" "--bogus"; do
   status=0
   # shellcheck disable=SC2086  # the words of one case
   env -u DISPLAY SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/bad.raw" "$prog" $args >"$work/out" 2>"$work/err" || status=$?
