@@ -2,7 +2,8 @@
 # The real program's options under Xvfb: bad values end it with one line and status 2 before
 # anything opens; --help and --version; a screen that is not there is named with those that are;
 # --window opens a window of that size with the picture 4:3 inside it, which Escape or its close
-# button ends; --from starts the show and its music at that moment.
+# button ends; --from starts the show and its music at that moment, the picture moving with the
+# music at once.
 set -euo pipefail
 prog=$1 send_close=$2 track=$3
 source "$(dirname "$0")/../support/xvfb.sh"
@@ -66,11 +67,34 @@ shoot_until "$work/credits.png" shows_credits 1024x768+0+0
 check "--from 165.3: the credits are on screen" shows_credits 1024x768+0+0 "$work/credits.png"
 kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true; prog_pid=""
 
-# From 100 s, the music the device plays is the track from 100 s on.
+# From 100 s, the music the device plays is the track from 100 s on, and the picture moves with it
+# within a second of its start, beyond what the program's threads and the X server's waited for a
+# CPU meanwhile: a screenshot begun after that which still shows the picture as it was at the start
+# says it stood.
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$prog" --from 100 2>"$work/stderr" &
 prog_pid=$!
 wid=$(wait_for_window)
 second=$(( 44100 * 4 ))  # bytes
+# The music has started once the device was given more than silence (the size read first: the
+# file grows meanwhile).
+for _ in $(seq 600); do
+  size=$(stat -c %s "$work/audio.raw" 2>/dev/null || echo 0)
+  (( size > 0 )) && (( size > $(leading_zeros "$work/audio.raw") )) && break
+  sleep 0.02
+done
+begun=$(date +%s.%N) waited0=$(run_delay_ms "$prog_pid" "$xvfb_pid")
+import -window root "$work/started.png"
+moved="" late=""
+while [[ -z $moved && -z $late ]]; do
+  shot_at=$(date +%s.%N) waited=$(( $(run_delay_ms "$prog_pid" "$xvfb_pid") - waited0 ))
+  late=$(awk -v b="$begun" -v t="$shot_at" -v w="$waited" 'BEGIN { if (t > b + 1 + w / 1000) printf "%.2f", t - b }')
+  import -window root "$work/now.png"
+  # More than a hundredth of the picture changed, the show still on: its lines turn and travel
+  # from frame to frame.
+  (( $(compare -metric AE -fuzz 5% "$work/started.png" "$work/now.png" null: 2>&1 | cut -d' ' -f1) > 1024 * 768 / 100 )) &&
+    kill -0 "$prog_pid" 2>/dev/null && moved=yes
+done
+check "--from 100: the picture moves within a second of the music's start (it stood still $late s later, $waited ms of that waiting for a CPU)" test -n "$moved"
 for _ in $(seq 600); do (( $(stat -c %s "$work/audio.raw" 2>/dev/null || echo 0) > 2 * second )) && break; sleep 0.05; done
 kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true; prog_pid=""
 oggdec -Q -R -o "$work/ref.raw" "$track"
