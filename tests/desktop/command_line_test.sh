@@ -3,11 +3,12 @@
 # anything opens; --help and --version; a screen that is not there is named with those that are;
 # --window opens a window of that size with the picture 4:3 inside it, which Escape or its close
 # button ends; --from starts the show and its music at that moment, the picture moving with the
-# music at once.
+# music at once; --audio-delay keeps the picture that much behind the music as the device plays it.
 set -euo pipefail
 prog=$1 send_close=$2 track=$3
 source "$(dirname "$0")/../support/xvfb.sh"
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/../support/swap_timer.sh"
 black() { read -r _ max < <(area "$1" "$2"); [[ $max == 0 ]]; }
 one_line() { [[ $(wc -l <"$1") == 1 ]] && grep -q "^lightshow: $2" "$1"; }  # one_line FILE TEXT
 
@@ -101,5 +102,24 @@ oggdec -Q -R -o "$work/ref.raw" "$track"
 lead=$(leading_zeros "$work/audio.raw")
 check "--from 100: the device plays the track from 100 s, after $lead bytes of silence" \
   cmp -s -n "$second" -i "$lead:$(( 100 * second ))" "$work/audio.raw" "$work/ref.raw"
+
+# --audio-delay D: the picture follows the music D ms after the device plays it, late or (D < 0)
+# early. From 40 s, the second dark phase begins 2.1 s on; the swap timer, told the delay, judges
+# its present against the device's own clock, as the whole show's landmarks are judged. It is on
+# screen (the top row its grey) before the program is ended, and so recorded.
+swap_timer=$(swap_timer_beside "$prog")
+dark_top() { read -r mean _ < <(area "$1" 1024x1+0+10); awk -v m="$mean" 'BEGIN { exit !(m > 0.05 && m < 0.3) }'; }
+for delay in 0 300 -200; do
+  rm -f "$work/presents"
+  SWAP_TIMER_OUT="$work/presents" SWAP_TIMER_FROM_S=40 SWAP_TIMER_DELAY_MS=$delay LD_PRELOAD="$swap_timer" \
+    SDL_AUDIODRIVER=dummy "$prog" --from 40 --audio-delay "$delay" 2>"$work/stderr" &
+  prog_pid=$!
+  wait_for_window >/dev/null
+  shoot_until "$work/dark.png" dark_top
+  kill "$prog_pid"; wait_exit "$prog_pid" 1; prog_pid=""
+  why=$(late_landmark "$work/presents" dark2) || why+=" (the program ended with status $status)"
+  check "--audio-delay $delay: the second dark phase on time against the music $delay ms after the device plays it${why:+: $why}" \
+    test -z "$why"
+done
 
 checks_done
