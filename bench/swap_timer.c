@@ -12,7 +12,13 @@
  * "handed" lag the same when the program called the present, and "starved" how long its
  * threads waited for a CPU since the present before (the kernel's run delay): on a loaded
  * machine that, not the pacing, is what makes a frame late. Presents are also counted per 10 s of
- * the music: the stretch with the fewest, as a share of its 600 frames. */
+ * the music: the stretch with the fewest, as a share of its 600 frames.
+ *
+ * A show started at a later moment (lightshow --from) is told by SWAP_TIMER_FROM_S: the music
+ * counts from there in the track, the landmarks before it are passed over, and the presents count
+ * from the music's start, there being no white opening. A picture meant to follow the device's
+ * music later (lightshow --audio-delay) is told by SWAP_TIMER_DELAY_MS: the landmarks are then due
+ * that much after the device plays their moment. */
 #define _GNU_SOURCE
 #include <SDL.h>
 #include <dirent.h>
@@ -26,6 +32,7 @@
 static double start_ms, first_white_ms = -1, first_white_at = -1, last_ms = -1, longest_gap_ms, longest_gap_at, unpaused_ms = -1;
 static long presents, missed;
 static int pid; /* only the process that loaded us first, not a forked child */
+static double from_ms, delay_ms;
 
 /* The landmarks, in the order they come, and when each is due: frame f is due f/60 s into the
  * music, and frame f shows pass f - 1. */
@@ -93,6 +100,13 @@ static double music_ms(double t) {
     return heard;
 }
 
+/* Where the picture is to stand at `t` in the track: the music as played, from where the show
+ * started, less the picture's delay. */
+static double show_ms(double t) {
+    const double heard = music_ms(t);
+    return heard < 0 ? heard : from_ms + heard - delay_ms;
+}
+
 static void counting_callback(void* user, Uint8* out, int len) {
     const double t = now_ms();
     real_callback(user, out, len);
@@ -129,6 +143,11 @@ __attribute__((constructor)) static void begin(void) {
     const char* s = getenv("SWAP_TIMER_START_MS"); /* the launcher's clock just before exec */
     start_ms = s ? atof(s) : now_ms();
     pid = getpid();
+    const char* from = getenv("SWAP_TIMER_FROM_S");
+    const char* delay = getenv("SWAP_TIMER_DELAY_MS");
+    from_ms = from ? atof(from) * 1000 : 0;
+    delay_ms = delay ? atof(delay) : 0;
+    while (next_landmark < 5 && landmark_due_ms[next_landmark] < from_ms) ++next_landmark;
 }
 
 __attribute__((destructor)) static void end(void) {
@@ -159,7 +178,7 @@ typedef void (*read_pixels_fn)(int, int, int, int, unsigned, unsigned, void*);
 /* Whether the music at `t` is within the second before the next landmark is due, or past it:
  * only then is it looked for, so that nothing earlier in the show can be taken for it. */
 static int near_next_landmark(double t) {
-    return next_landmark < 5 && music_ms(t) >= landmark_due_ms[next_landmark] - 1000;
+    return next_landmark < 5 && show_ms(t) >= landmark_due_ms[next_landmark] - 1000;
 }
 
 /* Whether this frame shows the next landmark, near it. y counts from the top. */
@@ -198,7 +217,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
     const int near = near_next_landmark(handed);
     const long long waited = near ? waited_ns() : -1;
     const double starved_ms = run_delay_ns >= 0 && waited >= 0 ? (waited - run_delay_ns) / 1e6 : 0;
-    if (near && (run_delay_ns < 0 || music_ms(handed) < landmark_due_ms[next_landmark])) run_delay_ns = waited;
+    if (near && (run_delay_ns < 0 || show_ms(handed) < landmark_due_ms[next_landmark])) run_delay_ns = waited;
     int w = 0, h = 0, landmark = 0, white = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (read_pixels && first_white_ms < 0) { /* the display's refresh measurement swaps black frames */
@@ -213,11 +232,11 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         first_white_at = t;
         first_white_ms = t - start_ms;
     }
-    if (first_white_ms < 0) return;
+    if (first_white_ms < 0 && (from_ms <= 0 || unpaused_ms < 0)) return;
     const double heard = music_ms(t);
     if (landmark) {
-        landmark_lag_ms[next_landmark] = heard - landmark_due_ms[next_landmark];
-        landmark_handed_ms[next_landmark] = music_ms(handed) - landmark_due_ms[next_landmark];
+        landmark_lag_ms[next_landmark] = show_ms(t) - landmark_due_ms[next_landmark];
+        landmark_handed_ms[next_landmark] = show_ms(handed) - landmark_due_ms[next_landmark];
         landmark_starved_ms[next_landmark] = starved_ms;
         ++next_landmark;
         run_delay_ns = -1;

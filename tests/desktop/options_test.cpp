@@ -36,6 +36,11 @@ TEST(ShowOptions, EachOptionInBothForms) {
     EXPECT_EQ(window.window_height, 768);
     EXPECT_EQ(window.from_s, 3);
 
+    // The smallest and the largest sizes are windows still.
+    const ShowOptions extremes = parse_show_options({"--window=160x16384"});
+    EXPECT_EQ(extremes.window_width, 160);
+    EXPECT_EQ(extremes.window_height, 16384);
+
     EXPECT_TRUE(parse_show_options({"--help"}).help);
     EXPECT_TRUE(parse_show_options({"-h"}).help);
     EXPECT_TRUE(parse_show_options({"--version"}).version);
@@ -62,6 +67,8 @@ TEST(ShowOptions, ABadOneIsNamedInOneLine) {
         {{"--audio-delay", "5000"}, "\"5000\""},
         {{"--audio-delay", "-1001"}, "\"-1001\""},
         {{"--window=10x10"}, "\"10x10\""},
+        {{"--window", "16385x768"}, "\"16385x768\""},  // just past the largest either way
+        {{"--window=1024x16385"}, "\"1024x16385\""},
         {{"--window=800"}, "\"800\""},
         {{"--window", "800x600x2"}, "\"800x600x2\""},
         {{"--gentle=yes"}, "--gentle takes no value"},
