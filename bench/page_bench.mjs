@@ -1,10 +1,11 @@
 // The page's figures in headless Chromium (SwiftShader), as a Markdown table: its size, loading,
 // the first frame, the frame times of the heaviest stretches and where they go, and the picture's
-// lag behind the music at two landmarks. Also in Firefox (on $DISPLAY, without sound), and with
+// lag behind the music at two landmarks. Also in Firefox (on $DISPLAY, playing to a private
+// PulseAudio: without sound the page waits two seconds for the music before it plays), and with
 // WebGL turned off in either, the picture shown through a 2D canvas. Usage (after make
 // browser-test, which installs puppeteer-core):
 //   node bench/page_bench.mjs build/page/lightshow.html [chromium|firefox] [webgl2|2d]
-import { chromium, firefox } from "../tests/page/browser.mjs";
+import { chromium, firefox, pulseAudio } from "../tests/page/browser.mjs";
 import { landmarks, marks, median, recordFrames, sleep } from "../tests/page/page_tools.mjs";
 import { statSync } from "node:fs";
 import { resolve } from "node:path";
@@ -14,7 +15,8 @@ const [, , page_path, engine = "chromium", display = "webgl2"] = process.argv;
 const path = resolve(page_path);
 const url = pathToFileURL(path).href;
 const webgl2 = display !== "2d";
-const browser = await (engine === "firefox" ? firefox({ webgl: webgl2 }) : chromium({ webgl2 }));
+const pulse = engine === "firefox" ? await pulseAudio() : null;
+const browser = await (pulse ? firefox({ pulse, webgl: webgl2 }) : chromium({ webgl2 }));
 const row = (figure, measured) => console.log(`| ${figure} | ${measured} |`);
 console.log("| figure | measured |\n|---|---|");
 
@@ -119,3 +121,4 @@ for (const [name, hash, due, points, shows] of [["first dark phase", "#t=35.5", 
   await page.close();
 }
 await browser.close();
+pulse?.close();
