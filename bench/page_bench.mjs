@@ -1,17 +1,22 @@
 // The page's figures in headless Chromium (SwiftShader), as a Markdown table: its size, loading,
 // the first frame, the frame times of the heaviest stretches and where they go, and the picture's
-// lag behind the music at two landmarks. Usage (after make browser-test, which installs
-// puppeteer-core):
-//   node bench/page_bench.mjs build/page/lightshow.html
-import { chromium } from "../tests/page/browser.mjs";
+// lag behind the music at two landmarks. Also in Firefox (on $DISPLAY, playing to a private
+// PulseAudio: without sound the page waits two seconds for the music before it plays), and with
+// WebGL turned off in either, the picture shown through a 2D canvas. Usage (after make
+// browser-test, which installs puppeteer-core):
+//   node bench/page_bench.mjs build/page/lightshow.html [chromium|firefox] [webgl2|2d]
+import { chromium, firefox, pulseAudio } from "../tests/page/browser.mjs";
 import { landmarks, marks, median, recordFrames, sleep } from "../tests/page/page_tools.mjs";
 import { statSync } from "node:fs";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
-const path = resolve(process.argv[2]);
+const [, , page_path, engine = "chromium", display = "webgl2"] = process.argv;
+const path = resolve(page_path);
 const url = pathToFileURL(path).href;
-const browser = await chromium();
+const webgl2 = display !== "2d";
+const pulse = engine === "firefox" ? await pulseAudio() : null;
+const browser = await (pulse ? firefox({ pulse, webgl: webgl2 }) : chromium({ webgl2 }));
 const row = (figure, measured) => console.log(`| ${figure} | ${measured} |`);
 console.log("| figure | measured |\n|---|---|");
 
@@ -42,46 +47,62 @@ for (const waits of [false, true]) {
 }
 for (const [name, hash] of [["the first burst (12 s)", "#t=11.5"], ["the turn (60 s)", "#t=59.5"], ["the block grid (140 s)", "#t=140"]]) {
   const { page } = await start(hash);
-  const frames = (await recordFrames(page, { count: 180, points: [] })).slice(2).map(f => f.spacing).sort((a, b) => a - b);
-  row(`frame spacing at ${name}`, `median ${frames[frames.length >> 1].toFixed(1)} ms, p95 ${frames[Math.floor(frames.length * 0.95)].toFixed(1)} ms, max ${frames[frames.length - 1].toFixed(1)} ms`);
+  const recorded = (await recordFrames(page, { count: 200, points: [] })).slice(2);
+  // The animation frames in the 3 s from the first recorded: 180 at 60 Hz.
+  const inThree = recorded.filter(f => f.at - recorded[0].at < 3000).length;
+  const frames = recorded.map(f => f.spacing).sort((a, b) => a - b);
+  row(`frame spacing at ${name}`, `${inThree} frames in 3 s; median ${frames[frames.length >> 1].toFixed(1)} ms, p95 ${frames[Math.floor(frames.length * 0.95)].toFixed(1)} ms, max ${frames[frames.length - 1].toFixed(1)} ms`);
   await page.close();
 }
-// Where a frame's time goes in SwiftShader: each animation frame that drew, from its start until a
-// one-pixel readback returns (which waits for the GPU process to finish the frame), against the
+// Where a frame's time goes: each animation frame that showed a picture (drawn by WebGL 2 or
+// uploaded to it, or put on the 2D canvas's picture), from its start until a one-pixel readback of
+// the show's canvas returns (which waits for the GPU process to finish the frame), against the
 // same for a canvas that is only cleared. The show's own work in the page is the callback alone.
 function timeDrawnFrames() {
-  const raf = window.requestAnimationFrame.bind(window), drawElements = WebGL2RenderingContext.prototype.drawElements;
+  const raf = window.requestAnimationFrame.bind(window);
   window.drawn = [];
-  let draws = 0;
-  WebGL2RenderingContext.prototype.drawElements = function (...a) { ++draws; return drawElements.apply(this, a); };
+  let shown = 0;
+  for (const [type, name] of [[window.WebGL2RenderingContext, "texSubImage2D"], [window.WebGL2RenderingContext, "drawElements"],
+                              [window.CanvasRenderingContext2D, "putImageData"]]) {
+    const call = type?.prototype[name];
+    if (call) type.prototype[name] = function (...a) { ++shown; return call.apply(this, a); };
+  }
   window.requestAnimationFrame = callback => raf(now => {
-    const gl = document.getElementById("show").getContext("webgl2"), before = draws, t0 = performance.now();
+    const before = shown, t0 = performance.now();
     callback(now);
     const t1 = performance.now();
-    if (draws === before) return;
-    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+    if (shown === before) return;
+    window.readOne(document.getElementById("show"));
     window.drawn.push([t1 - t0, performance.now() - t0]);
   });
 }
+// A pixel read back from a canvas of either kind, which waits for the frame drawn into it.
+const readOne = `window.readOne = canvas => {
+  const gl = canvas.getContext("webgl2");
+  if (gl) gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+  else canvas.getContext("2d").getImageData(0, 0, 1, 1);
+};`;
 {
   const { page } = await browser.tab("about:blank");
-  await page.setContent(`<canvas id=c width=1024 height=768></canvas>`);
-  const cleared = await page.evaluate(() => new Promise(done => {
-    const gl = document.getElementById("c").getContext("webgl2"), times = [];
+  await page.setContent(`<canvas id=c width=1024 height=768></canvas><script>${readOne}</script>`);
+  const cleared = await page.evaluate(webgl2 => new Promise(done => {
+    const canvas = document.getElementById("c"), times = [];
+    const gl = webgl2 ? canvas.getContext("webgl2") : null, flat = gl ? null : canvas.getContext("2d");
     const step = () => {
       const t0 = performance.now();
-      gl.clear(gl.COLOR_BUFFER_BIT);
-      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+      if (gl) gl.clear(gl.COLOR_BUFFER_BIT);
+      else flat.fillRect(0, 0, canvas.width, canvas.height);
+      window.readOne(canvas);
       times.push(performance.now() - t0);
       if (times.length < 120) requestAnimationFrame(step); else done(times);
     };
     requestAnimationFrame(step);
-  }));
+  }), webgl2);
   row("a canvas only cleared: to its one-pixel readback", `median ${median(cleared).toFixed(1)} ms`);
   await page.close();
 }
 for (const [name, hash] of [["the first burst (12 s)", "#t=11.5"], ["the turn (60 s)", "#t=59.5"], ["the block grid (140 s)", "#t=140"]]) {
-  const { page } = await start(hash, true, timeDrawnFrames);
+  const { page } = await start(hash, true, new Function(`${readOne} (${timeDrawnFrames})();`));
   await sleep(3000);
   const drawn = (await page.evaluate(() => window.drawn)).slice(5);
   row(`${name}: frames drawn in 3 s; the page's own work; to the frame's readback`,
@@ -100,3 +121,4 @@ for (const [name, hash, due, points, shows] of [["first dark phase", "#t=35.5", 
   await page.close();
 }
 await browser.close();
+pulse?.close();

@@ -32,7 +32,11 @@ PageDisplay::PageDisplay() {
     a.antialias = EM_FALSE;
     a.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     context_ = emscripten_webgl_create_context(canvas, &a);
-    if (context_ <= 0) throw DisplayError("this browser offers no WebGL 2");
+    if (context_ <= 0) {
+        context_ = 0;
+        canvas_2d_ = std::make_unique<Canvas2d>(canvas);
+        return;
+    }
     emscripten_webgl_make_context_current(context_);
     renderer_ = std::make_unique<GlRenderer>();
     // Handled (true), the loss lets the browser give the context back.
@@ -50,6 +54,7 @@ PageDisplay::PageDisplay() {
 }
 
 bool PageDisplay::drawable() {
+    if (!renderer_) return true;  // the 2D canvas is never taken away
     if (restored_) {
         renderer_.reset();  // its objects went with the lost context
         renderer_ = std::make_unique<GlRenderer>();
@@ -60,11 +65,13 @@ bool PageDisplay::drawable() {
 }
 
 void PageDisplay::set_gentle(bool on) {
+    if (on && !shows_gently()) throw DisplayError(no_gentle);
     gentle_ = on;
-    if (drawable()) renderer_->set_gentle(on);
+    if (renderer_ && drawable()) renderer_->set_gentle(on);
 }
 
 PageDisplay::~PageDisplay() {
+    if (!context_) return;
     emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_FALSE, nullptr);
     emscripten_set_webglcontextrestored_callback(canvas, nullptr, EM_FALSE, nullptr);
     renderer_.reset();
@@ -83,11 +90,14 @@ void PageDisplay::fit_canvas(int& width, int& height) {
     if (now_w != width || now_h != height) emscripten_set_canvas_element_size(canvas, width, height);
 }
 
+// Drawn even while the context is away, so that the picture is whole when it is given back.
 void PageDisplay::render(const Batch& frame) {
+    drawer_.draw(frame);
     if (!drawable()) return;
-    renderer_->submit(frame);
     int w = 0, h = 0;
     fit_canvas(w, h);
+    if (canvas_2d_) return canvas_2d_->show(drawer_.picture(), w, h);
+    renderer_->show(drawer_.picture());
     renderer_->draw_to_window(w, h);
 }
 
@@ -95,6 +105,7 @@ void PageDisplay::black() {
     if (!drawable()) return;
     int w = 0, h = 0;
     fit_canvas(w, h);
+    if (canvas_2d_) return canvas_2d_->black();
     renderer_->clear_window(w, h);
 }
 

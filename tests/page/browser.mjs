@@ -92,15 +92,17 @@ export function runDelayMs(root) {
   return ns / 1e6;
 }
 
-// Chromium: headless, SwiftShader's WebGL 2, sound allowed to start. `tab(url, options)`:
+// Chromium: headless, SwiftShader's WebGL 2 (or, `webgl2` false, none: WebGL 2 turned off by the
+// browser's own switch), sound allowed to start. `tab(url, options)`:
 // { viewport, emulate (a device: viewport, user agent, touch), reducedMotion, beforeLoad }.
-export async function chromium() {
+export async function chromium({ webgl2 = true } = {}) {
   const browser = await puppeteer.launch({
     executablePath: "/usr/bin/chromium",
     headless: true,
     args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
            "--autoplay-policy=no-user-gesture-required", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"],
+           "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
+           ...webgl2 ? [] : ["--disable-webgl2"]],
   });
   return {
     async tab(url, options = {}) {
@@ -114,8 +116,9 @@ export async function chromium() {
 }
 
 // Firefox ESR in a window on $DISPLAY (headless it has no WebGL here), over WebDriver BiDi.
-// `pulse`: the PulseAudio server to play to; none, and it has no sound device at all.
-export async function firefox({ pulse = null, reducedMotion = false } = {}) {
+// `pulse`: the PulseAudio server to play to; none, and it has no sound device at all. `webgl`
+// false: WebGL turned off by its preference.
+export async function firefox({ pulse = null, reducedMotion = false, webgl = true } = {}) {
   const profile = mkdtempSync(join(tmpdir(), "lightshow-firefox-"));
   const env = { ...process.env, MOZ_CRASHREPORTER_DISABLE: "1" };
   delete env.PULSE_SERVER;
@@ -131,6 +134,7 @@ export async function firefox({ pulse = null, reducedMotion = false } = {}) {
     args: ["--no-remote", "--width=1024", "--height=768"],
     extraPrefsFirefox: {
       "ui.prefersReducedMotion": reducedMotion ? 1 : 0,
+      "webgl.disabled": !webgl,
       "media.autoplay.default": 0,
       "media.autoplay.blocking_policy": 0,
       "full-screen-api.allow-trusted-requests-only": false,

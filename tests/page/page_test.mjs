@@ -1,10 +1,12 @@
 // The page in Debian's real browsers, each walked alike: Chromium (headless), Firefox ESR with a
 // sound server and without one, WebKitGTK's MiniBrowser; then, in Chromium, a phone and a lost
-// GL context. Firefox and WebKit need an X display ($DISPLAY).
+// GL context; and Chromium and Firefox with WebGL turned off. Firefox and WebKit need an X display
+// ($DISPLAY).
 // Usage: node page_test.mjs PAGE.html SCREENSHOT_FOLDER [ENGINE...]
 import { chromium, colours, dominant, firefox, inPicture, pngSize, pulseAudio, runDelayMs, until, webkit } from "./browser.mjs";
 import { checkStart, laterMoments, watchStart } from "./moments.mjs";
-import { landmarks, marks, median, recordFrames, sleep } from "./page_tools.mjs";
+import { followsMusic, landmarks, marks, median, recordFrames, sleep } from "./page_tools.mjs";
+import { withoutWebGl2 } from "./canvas2d.mjs";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -159,7 +161,7 @@ async function walk(browser, { sound, reducedMotion }) {
     // lags the music by up to a step, in the show and in this reading each on its own; and when a
     // frame drawn reaches the screen (one refresh later, or two through some compositors) is the
     // engine's own.
-    check(`the ${name} follows the music`, lag >= -20 - 2 * step && lag <= 3 * Math.max(spacing, 1000 / 60) + 20 + 2 * step, figures[name]);
+    check(`the ${name} follows the music`, followsMusic(lag, spacing, step), figures[name]);
   }
 
   // A moment in the address: the first dark phase, grey 10 in its 16-bit form.
@@ -318,6 +320,15 @@ const engines = [
   ["webkit", async () => {
     const browser = await webkit({ reducedMotion: true });
     try { return await walk(browser, { sound: true, reducedMotion: true }); } finally { await browser.close(); }
+  }],
+  // No WebGL 2: the show through a 2D canvas (canvas2d.mjs).
+  ["chromium without WebGL 2", async () => {
+    const browser = await chromium({ webgl2: false });
+    try { return await withoutWebGl2(browser, { url, sound: true, check, shot, open, play, musicAt, contextStep }); } finally { await browser.close(); }
+  }],
+  ["firefox without WebGL", async () => {
+    const browser = await firefox({ webgl: false });
+    try { return await withoutWebGl2(browser, { url, sound: false, check, shot, open, play, musicAt, contextStep }); } finally { await browser.close(); }
   }],
 ];
 

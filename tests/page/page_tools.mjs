@@ -36,14 +36,16 @@ const heardInPage = `() => {
 export function recordFrames(tab, { untilMs = null, count = null, points }) {
   return tab.evaluate(new Function("untilMs", "count", "points", `const heard = ${heardInPage};` + `
     return new Promise(done => {
-      const gl = document.getElementById("show").getContext("webgl2");
+      // WebGL 2's canvas, or where the browser offers none the 2D canvas that shows the picture.
+      const canvas = document.getElementById("show"), gl = canvas.getContext("webgl2"), flat = gl ? null : canvas.getContext("2d");
       const px = new Uint8Array(4), frames = [];
-      // The picture pixel (x, y) in the drawing buffer: its largest 4:3 area, centred.
+      // The picture pixel (x, y) in the drawing buffer: its largest 4:3 area, centred; rows from
+      // the bottom in GL, from the top in 2D.
       const at = (x, y) => {
-        const w = gl.drawingBufferWidth, h = gl.drawingBufferHeight, s = Math.min(w / 1024, h / 768);
-        return [Math.floor((w - 1024 * s) / 2 + (x + 0.5) * s), Math.floor(h - ((h - 768 * s) / 2 + (y + 0.5) * s))];
+        const w = canvas.width, h = canvas.height, s = Math.min(w / 1024, h / 768), down = (h - 768 * s) / 2 + (y + 0.5) * s;
+        return [Math.floor((w - 1024 * s) / 2 + (x + 0.5) * s), Math.floor(gl ? h - down : down)];
       };
-      const grey = ([x, y]) => (gl.readPixels(...at(x, y), 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px), px[0]);
+      const grey = ([x, y]) => flat ? flat.getImageData(...at(x, y), 1, 1).data[0] : (gl.readPixels(...at(x, y), 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px), px[0]);
       let last = 0;
       const start = performance.now();
       const step = now => {
@@ -58,3 +60,8 @@ export function recordFrames(tab, { untilMs = null, count = null, points }) {
       requestAnimationFrame(step);
     });`), untilMs, count, points);
 }
+
+// Whether a landmark seen `lag` ms after its place in the music is on it, as far as a browser lets
+// it be seen: the context's time moves in steps of `step` ms and the frames come `spacing` ms apart
+// (see page_test.mjs).
+export const followsMusic = (lag, spacing, step) => lag >= -20 - 2 * step && lag <= 3 * Math.max(spacing, 1000 / 60) + 20 + 2 * step;

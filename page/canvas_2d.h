@@ -1,0 +1,26 @@
+// The picture shown through the page's 2D canvas, where the browser offers no WebGL 2: each frame
+// turned into 8-bit RGBA as the GL would sample it, put on a canvas of the picture's own size and
+// drawn from there into the show's canvas in the largest 4:3 area between black bars, with hard
+// pixel edges (filtered only below the picture's own size, as the GL's window pass does).
+#pragma once
+
+#include "draw/picture.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lightshow {
+
+class Canvas2d {
+public:
+    // The canvas "#show" (its id, as the page knows it) with a 2D context; throws DisplayError
+    // where the browser offers none either.
+    explicit Canvas2d(const char* canvas);
+    void show(const Picture& picture, int window_width, int window_height);
+    void black();
+
+private:
+    std::vector<uint8_t> rgba_;  // the picture as the canvas takes it
+};
+
+}  // namespace lightshow

@@ -1,0 +1,76 @@
+// The page where the browser offers no WebGL 2 (Chromium's --disable-webgl2, Firefox's
+// webgl.disabled): the show still plays, through a 2D canvas, the picture letterboxed with hard
+// pixel edges and on the music; "play gently" is refused in words, never played unlimited, and
+// "play" still plays. Called by page_test.mjs with its own helpers.
+import { colours, dominant, inPicture, pngSize } from "./browser.mjs";
+import { followsMusic, landmarks, median, recordFrames, sleep } from "./page_tools.mjs";
+
+const white = "255,255,255", black = "0,0,0";
+
+// `sound`: whether the browser's AudioContext runs (the music's clock) or the show plays silently.
+export async function withoutWebGl2(browser, { url, sound, check, shot, open, play, musicAt, contextStep }) {
+  // Wider than 4:3 and above the picture's own size: bars left and right, 1.17 window pixels a
+  // picture pixel. Without the Fullscreen API, so that the page keeps that size (Firefox's full
+  // screen is the test display's 1024x768).
+  const tab = await browser.tab(url, { viewport: { width: 1600, height: 900 },
+                                       beforeLoad: "delete Element.prototype.requestFullscreen; delete Element.prototype.webkitRequestFullscreen;" });
+  const figures = {};
+
+  // The browser's switch really leaves no WebGL 2, and the page still offers its choice.
+  await open(tab, "#t=166");
+  const offered = await tab.evaluate(() => ({ webgl2: !!document.createElement("canvas").getContext("webgl2"),
+                                              twoD: !!document.createElement("canvas").getContext("2d") }));
+  if (!check("the browser offers a 2D canvas and no WebGL 2", !offered.webgl2 && offered.twoD, JSON.stringify(offered))) return figures;
+
+  // "play gently": refused with a line that says why; the choice stays and the music does not start.
+  await tab.click("#play-gently");
+  await tab.waitFor(() => performance.getEntriesByName("refused").length > 0 || document.body.className.startsWith("playing"), 15000, "an answer to play gently");
+  const refused = await tab.evaluate(() => ({ page: document.body.className, message: document.getElementById("message").textContent,
+                                              started: performance.getEntriesByName("started").length, music: Module.music.playing }));
+  check(`"play gently" is refused in words, and nothing plays`,
+        refused.page === "choosing" && /gentle way needs WebGL 2/.test(refused.message) && refused.started === 0 && !refused.music, JSON.stringify(refused));
+
+  // "play" after it: the credits, black on white, in the largest 4:3 area between black bars, each
+  // picture pixel a block of one colour (no blend between black and white where they meet).
+  await tab.click("#play");
+  await tab.waitFor(() => document.body.className.startsWith("playing"), 15000, "playing after the refusal");
+  await sleep(400);
+  const credits = await shot(tab, "2d-t166");
+  const { width, height } = pngSize(credits), s = Math.min(width / 1024, height / 768);
+  const left = Math.round((width - 1024 * s) / 2);
+  const bars = [dominant(credits, `${left - 2}x${height}+0+0`), dominant(credits, `${left - 2}x${height}+${width - left + 2}+0`)];
+  const page = dominant(credits, inPicture(credits, 700, 600, 300, 100));
+  check("the picture in the largest 4:3 area between black bars", bars.every(bar => bar === black) && page === white,
+        `bars ${bars.join(" and ")}, picture ${page}, ${width}x${height}`);
+  const letters = colours(credits, inPicture(credits, 306, 304, 192, 32));
+  const count = colour => letters.filter(([, c]) => c === colour).reduce((n, [k]) => n + k, 0);
+  check("the credits' letters with hard pixel edges, only black and white",
+        count(black) > 600 * s * s && letters.every(([, c]) => c === black || c === white),
+        letters.slice(0, 6).map(([k, c]) => `${k} of ${c}`).join(", "));
+  await tab.press("Escape");
+  await tab.waitFor(() => document.body.className === "choosing", 5000, "the end after Escape");
+
+  // The first dark phase, grey 10 in its 16-bit form, and its first frame on the music.
+  await play(tab, "#t=34.5");
+  const step = sound ? await contextStep(tab) : 0;
+  const due = landmarks.dark1_frame, points = [[10, 10], [500, 10], [1010, 10]];
+  const frames = await recordFrames(tab, { untilMs: due * 1000 / 60 + 500, points });
+  await sleep(200);
+  const dark = await shot(tab, "2d-t37");
+  await tab.press("Escape");
+  await tab.waitFor(() => document.body.className === "choosing", 5000, "the end after Escape");
+  const grey = dominant(dark, inPicture(dark, 0, 0, 1024, 24));
+  check("the first dark phase in its grey", grey === "8,8,8", grey);
+  const i = frames.findIndex(f => f.greys.every(g => g >= 4 && g < 20));
+  if (check("the first dark phase is on screen", i > 0, `${frames.length} frames, the last ${JSON.stringify(frames.at(-1)?.greys)}`)) {
+    const lag = musicAt(frames.slice(Math.max(0, i - 10)), frames[i].seen) - due * 1000 / 60;
+    const spacing = median(frames.slice(1).map(f => f.spacing));
+    figures["first dark phase"] = `${lag.toFixed(1)} ms (frames ${spacing.toFixed(1)} ms apart)`;
+    check("the first dark phase follows the music", followsMusic(lag, spacing, step), figures["first dark phase"]);
+  }
+
+  const problems = await tab.problems();
+  check("no error of the page's own, no request beyond it", problems.length === 0, problems.join("; "));
+  await tab.close();
+  return figures;
+}
