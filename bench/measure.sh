@@ -16,11 +16,12 @@ declare -A measurements=(
   [draw]="The drawing layer: a heavy frame and the fill rate|$build/draw_bench"
   [decode]="Decoding the track|$build/decode_bench"
   [present]="The live show under Xvfb: the picture against the music|$here/present_bench.sh $build 0 1 2"
+  [present-without-gl]="The live show under Xvfb without GLX: the picture against the music|$here/present_bench.sh --without-glx $build 0 1 2"
   [page]="The page in headless Chromium|node $here/page_bench.mjs $build/page/lightshow.html"
   [publish]="The captures made for publishing|$here/publish_bench.sh $build"
   [soundtrack]="The soundtrack's levels and hits|$build/tools/soundtrack_stats $build/assets/rera.ogg"
 )
-every=(flashes gentle flash-filters gentle-stills startup show-render draw decode present page publish soundtrack)
+every=(flashes gentle flash-filters gentle-stills startup show-render draw decode present present-without-gl page publish soundtrack)
 names=("$@")
 [[ ${#names[@]} -gt 0 ]] || names=("${every[@]}")
 for name in "${names[@]}"; do
