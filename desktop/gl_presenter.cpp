@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 
-#include <string>
 
 namespace lightshow {
 
