@@ -58,6 +58,9 @@ check "no display: one line on stderr ($(cat "$work/stderr"))" test "$(grep -c .
 # A driver without OpenGL 3.3 core: the window made for GL gets no context, and one without GL
 # takes its place; the show plays, says so in one line, and ends by Escape.
 start_show MESA_GL_VERSION_OVERRIDE=3.0
+# The line comes once the window without GL is open: the one made for GL, which may have been
+# found first, is gone by then.
+for _ in $(seq 600); do grep -q . "$work/stderr" && break; sleep 0.05; done
 press_escape "$(wait_for_window)"
 check "no OpenGL 3.3: the show runs and ends by Escape (got $status)" test "$status" = 0
 check "no OpenGL 3.3: one line on stderr ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
