@@ -3,8 +3,11 @@
 # frame to the music's start, then whole shows alone and beside busy loops: the picture's lag
 # behind the music at the four dark phases and the credits, the frames not presented, the longest
 # gap between presents, as Markdown tables. (The start-up itself: startup_bench.sh.)
-# Usage: present_bench.sh BUILD_DIR [BUSY_LOOPS...]   (default: 0 1 2)
+# Usage: present_bench.sh [--without-glx] BUILD_DIR [BUSY_LOOPS...]   (default: 0 1 2)
+#   --without-glx: on an X server without GLX, where the picture is shown without GL
 set -euo pipefail
+xvfb_options=()
+[[ ${1:-} == --without-glx ]] && { xvfb_options=(-extension GLX); shift; }
 build=$1; shift
 loads=("${@:-0}")
 [[ $# -gt 0 ]] || loads=(0 1 2)
@@ -12,7 +15,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 source "$src/tests/support/xvfb.sh"
 source "$src/tests/support/swap_timer.sh"
 swap_timer=$(swap_timer_beside "$build/lightshow")
-start_xvfb 1024x768
+start_xvfb 1024x768 "${xvfb_options[@]}"
 
 printf '| from the first white frame to the music | '
 for run in 1 2 3; do

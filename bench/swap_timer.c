@@ -1,5 +1,5 @@
 /* Preloaded into the real program (bench/present_bench.sh, the whole-show test). It times every
- * SDL_GL_SwapWindow against the music as the audio callbacks hand it to the device, and spots
+ * SDL_GL_SwapWindow (or, without GL, SDL_UpdateWindowSurface) against the music as the audio callbacks hand it to the device, and spots
  * the show's landmarks by their pixels on a 1024x768 screen: the first white frame, the onset
  * of each of the four dark phases, the first frame with the credits; and when the music was
  * unpaused, after the first white frame. At exit it writes
@@ -200,14 +200,8 @@ static int shows_next_landmark(read_pixels_fn read_pixels, int h) {
     return black > 20;
 }
 
-void SDL_GL_SwapWindow(SDL_Window* window) {
-    static void (*real)(SDL_Window*);
-    static read_pixels_fn read_pixels;
-    if (!real) {
-        real = dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
-        void* gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
-        read_pixels = (read_pixels_fn)dlsym(gl ? gl : RTLD_DEFAULT, "glReadPixels");
-    }
+/* One present of the window's picture of w x h pixels, read through read_pixels, by real(). */
+static void timed_present(SDL_Window* window, void (*real)(SDL_Window*), read_pixels_fn read_pixels, int w, int h) {
     /* When the program hands the frame over, and how long its threads have waited for a CPU since
      * the last present handed over before the landmark was due: the pacing's part in a present's
      * lateness, and the machine's. (Counted from the present before only, a wait that held back
@@ -218,8 +212,7 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
     const long long waited = near ? waited_ns() : -1;
     const double starved_ms = run_delay_ns >= 0 && waited >= 0 ? (waited - run_delay_ns) / 1e6 : 0;
     if (near && (run_delay_ns < 0 || show_ms(handed) < landmark_due_ms[next_landmark])) run_delay_ns = waited;
-    int w = 0, h = 0, landmark = 0, white = 0;
-    SDL_GL_GetDrawableSize(window, &w, &h);
+    int landmark = 0, white = 0;
     if (read_pixels && first_white_ms < 0) { /* the display's refresh measurement swaps black frames */
         unsigned char px[4] = {0, 0, 0, 0};
         read_pixels(w / 2, h / 2, 1, 1, 0x1908, 0x1401, px);
@@ -249,4 +242,43 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         if (gap > 1.5 * 1000.0 / 60) ++missed;
     }
     last_ms = t;
+}
+
+void SDL_GL_SwapWindow(SDL_Window* window) {
+    static void (*real)(SDL_Window*);
+    static read_pixels_fn read_pixels;
+    if (!real) {
+        real = dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+        void* gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        read_pixels = (read_pixels_fn)dlsym(gl ? gl : RTLD_DEFAULT, "glReadPixels");
+    }
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    timed_present(window, real, read_pixels, w, h);
+}
+
+/* The same for a program showing its picture without GL, through the window's surface: its pixels
+ * read as glReadPixels reads them (RGBA bytes, rows counted from the bottom). */
+static SDL_Surface* shown_surface;
+
+static void read_surface(int x, int y, int w, int h, unsigned format, unsigned type, void* out) {
+    (void)format, (void)type;
+    unsigned char* o = out;
+    for (int row = y; row < y + h; ++row)
+        for (int col = x; col < x + w; ++col, o += 4) {
+            const Uint8* at = (const Uint8*)shown_surface->pixels + (shown_surface->h - 1 - row) * shown_surface->pitch +
+                              col * shown_surface->format->BytesPerPixel;
+            SDL_GetRGBA(*(const Uint32*)at, shown_surface->format, o, o + 1, o + 2, o + 3);
+        }
+}
+
+static int (*real_update)(SDL_Window*);
+static void update_surface(SDL_Window* window) { real_update(window); }
+
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+    if (!real_update) real_update = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+    shown_surface = SDL_GetWindowSurface(window);
+    if (!shown_surface || shown_surface->format->BytesPerPixel != 4) return real_update(window);
+    timed_present(window, update_surface, read_surface, shown_surface->w, shown_surface->h);
+    return 0;
 }

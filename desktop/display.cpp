@@ -1,14 +1,16 @@
 #include "desktop/display.h"
 
-#include "base/clock.h"
 #include "desktop/full_screen.h"
-#include "runner/refresh.h"
+#include "desktop/gl_presenter.h"
+#include "desktop/surface_presenter.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace lightshow {
 
@@ -38,10 +40,18 @@ SDL_Rect window_on(int screen, const Placement& where) {
             std::max(1, int(where.width * fit)), std::max(1, int(where.height * fit))};
 }
 
+// Two threads draw a frame in about a millisecond (each sets up every quad and takes bands of
+// rows); more save a fraction of that while taking cores from the music's decoding and the GL
+// driver's own threads.
+size_t drawing_threads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 2); }
+
 }  // namespace
 
-Display::Display(const Placement& where) : windowed_(where.window) {
+Display::Video::Video() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");  // stay on screen when another window takes focus
+    // Without GL the window surface is SDL's software one: SDL would otherwise put it through a
+    // texture of a GL renderer of its own where GL is there but not 3.3.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 #if defined(__linux__)
     // Only drivers that put a picture in front of someone; SDL would otherwise fall back to an
     // invisible off-screen driver. Wayland needs a session's runtime folder (and complains on
@@ -50,104 +60,67 @@ Display::Display(const Placement& where) : windowed_(where.window) {
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw DisplayError(sdl_error("no display available (no X server, Wayland compositor or KMS device)"));
+}
+
+Display::Video::~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+void Display::WindowGone::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+
+Display::Display(const Placement& where, bool gentle) : drawing_(drawing_threads()), windowed_(where.window) {
+    if (where.screen >= SDL_GetNumVideoDisplays())
+        throw NoSuchScreen("there is no screen " + std::to_string(where.screen) + "; the screens are " + screens_there_are());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
-    if (where.screen >= SDL_GetNumVideoDisplays()) {
-        const std::string why = "there is no screen " + std::to_string(where.screen) + "; the screens are " + screens_there_are();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw NoSuchScreen(why);
-    }
-    constexpr Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (where.window) {
-        const SDL_Rect r = window_on(where.screen, where);
-        window_ = SDL_CreateWindow("lightshow", r.x, r.y, r.w, r.h, flags | SDL_WINDOW_RESIZABLE);
-    } else {
-        // Full screen on the desktop's own mode: the physical mode is never switched, so nothing
-        // can be left behind in a changed mode however the process ends. The window is made to
-        // cover the display even before the request is answered: where no window manager answers
-        // it (a bare X session, a kiosk) it would otherwise keep a smaller size and crop the picture.
-        SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GlRenderer::width, GlRenderer::height};
-        if (SDL_GetDisplayBounds(where.screen, &screen) != 0)
-            screen = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GlRenderer::width, GlRenderer::height};
-        window_ = open_full_screen_window("lightshow", screen, flags | SDL_WINDOW_BORDERLESS);
-    }
-    if (!window_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw DisplayError(sdl_error("cannot open the display window"));
-    }
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-        const std::string why = sdl_error("OpenGL 3.3 core is not available");
-        SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw DisplayError(why);
-    }
+    // OpenGL first; where the window, its context or the GL renderer cannot be made (no GLX on the
+    // X server, OpenGL 1.1 on Windows), that window goes and one without GL takes its place.
+    std::string no_gl;
+    window_ = open_window(where, SDL_WINDOW_OPENGL);
+    if (!window_) no_gl = SDL_GetError();
     try {
-        renderer_ = std::make_unique<GlRenderer>();
-    } catch (const std::exception& e) {
-        SDL_GL_DeleteContext(context_);
-        SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw DisplayError(e.what());
+        if (window_) presenter_ = std::make_unique<GlPresenter>(window_.get(), gentle);
+    } catch (const DisplayError& e) {
+        no_gl = e.what();
+        window_.reset();
     }
-    refresh_ms_ = measure_refresh();
+    if (presenter_) return;
+    if (gentle) throw DisplayError("the gentle way to watch needs OpenGL 3.3, which this display does not offer (" + no_gl + ")");
+    window_ = open_window(where, 0);
+    if (!window_) throw DisplayError(sdl_error("cannot open the display window"));
+    presenter_ = std::make_unique<SurfacePresenter>(window_.get());
+    std::fprintf(stderr, "lightshow: no OpenGL 3.3 (%s); the picture is shown without it, not timed to the screen's refresh\n",
+                 no_gl.c_str());
 }
 
-Display::~Display() {
-    renderer_.reset();
-    SDL_GL_DeleteContext(context_);
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+Display::~Display() = default;
+
+Display::Window Display::open_window(const Placement& where, uint32_t gl) const {
+    const Uint32 flags = gl | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (where.window) {
+        const SDL_Rect r = window_on(where.screen, where);
+        return Window(SDL_CreateWindow("lightshow", r.x, r.y, r.w, r.h, flags | SDL_WINDOW_RESIZABLE));
+    }
+    // Full screen on the desktop's own mode: the physical mode is never switched, so nothing
+    // can be left behind in a changed mode however the process ends. The window is made to
+    // cover the display even before the request is answered: where no window manager answers
+    // it (a bare X session, a kiosk) it would otherwise keep a smaller size and crop the picture.
+    SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture_width, picture_height};
+    if (SDL_GetDisplayBounds(where.screen, &screen) != 0)
+        screen = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture_width, picture_height};
+    return Window(open_full_screen_window("lightshow", screen, flags | SDL_WINDOW_BORDERLESS));
 }
 
 void Display::hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }
 
-// Swaps a few frames with vsync requested and times them. A display that proves to refresh
-// steadily has its presents timed to its refreshes; anything else shows each frame at once.
-double Display::measure_refresh() {
-    // The blank target, blitted once: a software driver compiles the blit here, not at the
-    // first frame of the show.
-    show_target();
-    renderer_->finish();
-    if (SDL_GL_SetSwapInterval(1) != 0) return 0;
-    constexpr int samples = 10;
-    double intervals[samples];
-    double last = 0;
-    for (int i = -1, unpaced = 0; i < samples; ++i) {
-        show_target();
-        SDL_GL_SwapWindow(window_);
-        renderer_->finish();  // the swap has really happened, not just been queued
-        const double now = clock_ms::monotonic();
-        if (i >= 0) {
-            intervals[i] = now - last;
-            if (intervals[i] < 2.5 && ++unpaced == 3) break;  // swaps wait for no refresh at all
-        }
-        last = now;
-        if (i == samples - 1) {
-            if (const double period = steady_refresh_ms(intervals, samples)) return period;
-        }
-    }
-    SDL_GL_SetSwapInterval(0);
-    return 0;
-}
-
-void Display::show_target() {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);  // pixels, not window units: right on HiDPI; followed as it changes
-    renderer_->draw_to_window(w, h);
-}
-
 void Display::render(const Batch& frame) {
-    renderer_->submit(frame);
-    show_target();
-    renderer_->finish();  // the frame's whole cost is spent here, not hidden in the swap
+    drawing_.draw(frame);
+    presenter_->show(drawing_.picture());
 }
 
-void Display::present() { SDL_GL_SwapWindow(window_); }
+void Display::present() { presenter_->present(); }
 
 int Display::escape_hits() {
     int hits = 0;

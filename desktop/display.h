@@ -1,11 +1,14 @@
-// The show's display on SDL2 + OpenGL 3.3 core: a 1024x768 16-bit target, shown full screen on
-// the desktop's own mode (never switched), or in a resizable window; scaled with its 4:3 shape
-// kept and centred either way.
+// The show's display on SDL2: each frame drawn on the CPU into the 1024x768 16-bit picture, shown
+// full screen on the desktop's own mode (never switched), or in a resizable window; scaled with its
+// 4:3 shape kept and centred either way. The picture is shown with OpenGL 3.3 core where the
+// display offers it, and otherwise through SDL's window surface.
 #pragma once
 
-#include "draw/gl_renderer.h"
+#include "desktop/presenter.h"
+#include "draw/cpu_renderer.h"
 #include "draw/screen.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,7 +20,7 @@ namespace lightshow {
 struct Placement {
     int screen = 0;      // SDL's display index
     bool window = false;  // in a window on that screen, of this size in the desktop's units
-    int width = GlRenderer::width, height = GlRenderer::height;
+    int width = picture_width, height = picture_height;
 };
 
 // The screen asked for is not there. Said before any window opens.
@@ -27,28 +30,38 @@ struct NoSuchScreen : DisplayError {
 
 class Display final : public Screen {
 public:
-    // Throws NoSuchScreen, or DisplayError when no display or no OpenGL 3.3 core context is available.
-    explicit Display(const Placement& where);
+    // Throws NoSuchScreen, or DisplayError when no display is available, or when `gentle` asks
+    // for the gentle mode (GL only) and there is no OpenGL 3.3 core.
+    Display(const Placement& where, bool gentle);
     ~Display() override;
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
     void hide_pointer();
-    void set_gentle(bool on) { renderer_->set_gentle(on); }
     void render(const Batch& frame) override;
     void present() override;
-    double refresh_ms() const override { return refresh_ms_; }
+    double refresh_ms() const override { return presenter_->refresh_ms(); }
     // Escape; in a window, also closing it.
     int escape_hits() override;
 
 private:
-    double measure_refresh();
-    void show_target();
+    // SDL's video, started and ended with the display.
+    struct Video {
+        Video();
+        ~Video();
+        Video(const Video&) = delete;
+        Video& operator=(const Video&) = delete;
+    };
+    struct WindowGone {
+        void operator()(SDL_Window* window) const;
+    };
+    using Window = std::unique_ptr<SDL_Window, WindowGone>;
+    Window open_window(const Placement& where, uint32_t flags) const;
 
-    SDL_Window* window_ = nullptr;
-    void* context_ = nullptr;
-    std::unique_ptr<GlRenderer> renderer_;
-    double refresh_ms_ = 0;
+    Video video_;
+    Window window_;                         // outlives the presenter that shows into it
+    std::unique_ptr<Presenter> presenter_;
+    CpuRenderer drawing_;
     bool windowed_ = false;
 };
 

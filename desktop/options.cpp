@@ -57,10 +57,16 @@ std::string show_usage() {
                "\n"
                "Warning: the show flashes hard. --gentle holds its flashes to three a second.\n"
                "\n"
+               "The picture is drawn on the CPU, the same on every machine, and shown with OpenGL 3.3\n"
+               "where the display offers it: scaled crisp and timed to the screen's refresh. Without\n"
+               "it (no GLX, an OpenGL 1.1 driver) the show plays all the same, the picture scaled on\n"
+               "the CPU with hard pixel edges and shown as soon as it is ready; --gentle, whose\n"
+               "flash limiter runs on OpenGL 3.3, is then refused.\n"
+               "\n"
                "Options:\n"
                "  --gentle            the show with its flashes held to three a second, area by area\n"
                "  --window[=WxH]      in a resizable window (" +
-           std::to_string(GlRenderer::width) + "x" + std::to_string(GlRenderer::height) +
+           std::to_string(picture_width) + "x" + std::to_string(picture_height) +
            " unless given) instead of full screen\n"
                "  --display N         on screen N: 0 is the first (the default), 1 the second, ...\n"
                "  --from SECONDS      start at that moment, picture and music together (0 to ") +

@@ -12,7 +12,7 @@
 // Everything is checked here, before anything opens: a bad value is one line and status 2.
 #pragma once
 
-#include "draw/gl_renderer.h"
+#include "draw/picture.h"
 
 #include <stdexcept>
 #include <string>
@@ -23,7 +23,7 @@ namespace lightshow {
 struct ShowOptions {
     bool gentle = false;
     bool window = false;
-    int window_width = GlRenderer::width, window_height = GlRenderer::height;  // in the desktop's units, with `window`
+    int window_width = picture_width, window_height = picture_height;  // in the desktop's units, with `window`
     int screen = 0;
     double from_s = 0;          // seconds from the start of the music
     double audio_delay_ms = 0;  // positive: the picture waits for the sound

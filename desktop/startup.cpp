@@ -27,9 +27,8 @@ int run_lightshow(const ShowOptions& options) try {
     StopSignals signals;
     Platform platform;
     AudioOutput audio;
-    Display display(Placement{options.screen, options.window, options.window_width, options.window_height});
+    Display display(Placement{options.screen, options.window, options.window_width, options.window_height}, options.gentle);
     if (!options.window) display.hide_pointer();
-    display.set_gentle(options.gentle);
     bringing.join();
     audio.open(music);
     DelayedMusic heard(audio, options.audio_delay_ms);

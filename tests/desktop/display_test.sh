@@ -3,8 +3,10 @@
 # without one: the white opening fills the largest centred 4:3 area, the bars beside it are exactly
 # black, and on a 2048x1536 screen every picture pixel is an exact 2x2 block; the window manager
 # holds the window full screen.
+# Usage: display_test.sh PROGRAM [XVFB_OPTION...]  (-extension GLX: the screens without GLX)
 set -euo pipefail
-prog=$1
+prog=$1; shift
+xvfb_options=("$@")
 source "$(dirname "$0")/../support/xvfb.sh"
 source "$(dirname "$0")/../support/checks.sh"
 black() { read -r _ max < <(area "$1" "$2"); [[ $max == 0 ]]; }
@@ -18,7 +20,7 @@ for wm in none openbox; do
       print w, h, int((W - w) / 2), int((H - h) / 2) }')
     edges=("8x${ph}+${px}+${py}" "8x${ph}+$((px + pw - 8))+${py}" "${pw}x4+${px}+${py}" "${pw}x4+${px}+$((py + ph - 4))")
 
-    start_xvfb "$size"
+    start_xvfb "$size" "${xvfb_options[@]}"
     [[ $wm == openbox ]] && start_openbox
     SDL_AUDIODRIVER=dummy "$prog" 2>"$work/stderr" &
     prog_pid=$!

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every way the real program ends, under Xvfb: the signals it handles end it within a second with
-# 128 + signal, SIGKILL and a crash with theirs, and the screen's mode is as before each time; no display and no OpenGL
-# 3.3 fail in one clear line with status 1; without an audio device the show runs silent.
+# 128 + signal, SIGKILL and a crash with theirs, and the screen's mode is as before each time; no
+# display fails in one clear line with status 1; without OpenGL 3.3 or an audio device the show
+# runs all the same, after one line saying so.
 set -euo pipefail
 prog=$1
 source "$(dirname "$0")/../support/xvfb.sh"
@@ -54,14 +55,17 @@ prog_pid=""
 check "no display: status 1 promptly (got $status)" test "$status" = 1
 check "no display: one line on stderr ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
 
-# A driver without OpenGL 3.3 core.
-MESA_GL_VERSION_OVERRIDE=3.0 SDL_AUDIODRIVER=dummy "$prog" 2>"$work/stderr" &
-prog_pid=$!
-wait_exit "$prog_pid" 3
-prog_pid=""
-check "no OpenGL 3.3: status 1 promptly (got $status)" test "$status" = 1
-check "no OpenGL 3.3: one line naming it" grep -q 'OpenGL 3.3' "$work/stderr"
-check "no OpenGL 3.3: only one line ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
+# A driver without OpenGL 3.3 core: the window made for GL gets no context, and one without GL
+# takes its place; the show plays, says so in one line, and ends by Escape.
+start_show MESA_GL_VERSION_OVERRIDE=3.0
+# The line comes once the window without GL is open: the one made for GL, which may have been
+# found first, is gone by then.
+for _ in $(seq 600); do grep -q . "$work/stderr" && break; sleep 0.05; done
+press_escape "$(wait_for_window)"
+check "no OpenGL 3.3: the show runs and ends by Escape (got $status)" test "$status" = 0
+check "no OpenGL 3.3: one line on stderr ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
+check "no OpenGL 3.3: the line says the picture is shown without it" \
+  grep -q '^lightshow: no OpenGL 3.3 (.*); the picture is shown without it' "$work/stderr"
 
 # An unknown argument is refused at once, pointing to the usage (the command line's own test
 # holds every option and bad value).

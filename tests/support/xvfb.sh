@@ -16,8 +16,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The server counts as started once a client is served, not when it has said its number: on a
 # loaded machine a program started in between could find no display.
-start_xvfb() {  # start_xvfb WIDTHxHEIGHT
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+start_xvfb() {  # start_xvfb WIDTHxHEIGHT [XVFB_OPTION...]  (-extension GLX: a server without GLX)
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset "${@:2}" 3>"$work/display" 2>/dev/null &
   xvfb_pid=$!
   for _ in $(seq 600); do
     [[ -s $work/display ]] && xdpyinfo -display ":$(cat "$work/display")" >/dev/null 2>&1 && break

@@ -91,4 +91,40 @@ wait_exit "$prog_pid" 10
 prog_pid=""
 check "lightshow.exe --from 165.3 ends by itself with status 0 (got $status)" test "$status" = 0
 stop_openbox
+
+# Without OpenGL 3.3: on an X server without GLX, where Wine has no OpenGL to offer, and with a
+# driver that makes no 3.3 context (as one offering only OpenGL 1.1), lightshow.exe shows the
+# picture all the same, through the window surface, says so, and ends on Escape with status 0
+# within a second; --gentle is refused in one line.
+for case in "without GLX|-extension GLX|" "with OpenGL 3.0 only||MESA_GL_VERSION_OVERRIDE=3.0"; do
+  IFS='|' read -r what xvfb_option gl_env <<<"$case"
+  kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
+  # shellcheck disable=SC2086  # the case's words
+  start_xvfb 1280x720 $xvfb_option
+  start_openbox
+  # shellcheck disable=SC2086
+  env SDL_AUDIODRIVER=dummy $gl_env wine "$win/lightshow.exe" 2>"$work/stderr" &
+  prog_pid=$!
+  wait_for_window >/dev/null
+  edges=(8x720+160+0 8x720+1112+0 960x4+160+0 960x4+160+716)
+  shoot_until "$work/no-gl.png" picture_up >/dev/null
+  # The show's window is sought once the picture is up: the window made for GL may have been
+  # there a moment before it, and gone since.
+  wid=$(wait_for_window)
+  check "$what, lightshow.exe shows the picture ($(picture_up "$work/no-gl.png" || true))" picture_up "$work/no-gl.png"
+  read -r _ max < <(area "$work/no-gl.png" 150x720+0+0)
+  check "$what, the bar beside the picture is black (brightest $max)" test "$max" = 0
+  press_escape "$wid"
+  check "$what, Escape ends lightshow.exe with status 0 within a second (got $status; $(tr '\n' ' ' <"$work/stderr"))" \
+    test "$status" = 0
+  check "$what, lightshow.exe says the picture is shown without OpenGL 3.3 ($(tr -d '\r' <"$work/stderr"))" \
+    grep -q '^lightshow: no OpenGL 3.3 (.*); the picture is shown without it' "$work/stderr"
+  status=0
+  # shellcheck disable=SC2086
+  env SDL_AUDIODRIVER=dummy $gl_env wine "$win/lightshow.exe" --gentle >"$work/out" 2>"$work/stderr" || status=$?
+  check "$what, lightshow.exe --gentle: status 1 ($status)" test "$status" = 1
+  check "$what, lightshow.exe --gentle: one line saying it needs OpenGL 3.3 ($(tr -d '\r' <"$work/stderr"))" \
+    grep -q '^lightshow: the gentle way to watch needs OpenGL 3.3' "$work/stderr"
+  stop_openbox
+done
 checks_done

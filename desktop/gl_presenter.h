@@ -1,0 +1,38 @@
+// The picture shown with OpenGL 3.3 core: uploaded each frame, scaled into the window crisp and
+// letterboxed (GlRenderer::draw_to_window), in the gentle mode limited on its way; presents timed
+// to the display's refresh where it proves to keep one.
+#pragma once
+
+#include "desktop/presenter.h"
+#include "draw/gl_renderer.h"
+
+#include <memory>
+
+struct SDL_Window;
+
+namespace lightshow {
+
+class GlPresenter final : public Presenter {
+public:
+    // `window` was made with SDL_WINDOW_OPENGL. Throws DisplayError, having made nothing, when no
+    // OpenGL 3.3 core context or no GL renderer can be made in it.
+    GlPresenter(SDL_Window* window, bool gentle);
+    ~GlPresenter() override;
+    GlPresenter(const GlPresenter&) = delete;
+    GlPresenter& operator=(const GlPresenter&) = delete;
+
+    void show(const Picture& picture) override;
+    void present() override;
+    double refresh_ms() const override { return refresh_ms_; }
+
+private:
+    double measure_refresh();
+    void show_target();
+
+    SDL_Window* window_;
+    void* context_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+    double refresh_ms_ = 0;
+};
+
+}  // namespace lightshow

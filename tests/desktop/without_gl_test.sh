@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The real program on an X server without GLX (Xvfb -extension GLX): the show plays all the same,
+# the picture scaled on the CPU between black bars, full screen and in a window; it says so in one
+# line; Escape ends it within a second; --from 165.3 shows the credits; --gentle, which needs
+# OpenGL 3.3, is refused in one line with status 1. (The shapes at many sizes, with and without a
+# window manager: display_test.sh, run without GLX too.)
+set -euo pipefail
+prog=$1
+source "$(dirname "$0")/../support/xvfb.sh"
+source "$(dirname "$0")/../support/checks.sh"
+black() { read -r _ max < <(area "$1" "$2"); [[ $max == 0 ]]; }
+
+start_xvfb 1600x900 -extension GLX
+if xdpyinfo | grep -q GLX; then fail "the X server offers GLX even so"; fi
+
+# Full screen, and in a 16:9 window: the picture (WxH+X+Y in the window) between bars beside it.
+for case in "full screen||1600x900|1200x900+200+0" "--window 800x450|--window 800x450|800x450|600x450+100+0"; do
+  IFS='|' read -r what args size picture <<<"$case"
+  IFS='x+' read -r pw ph px py <<<"$picture"
+  # shellcheck disable=SC2086  # the case's words
+  SDL_AUDIODRIVER=dummy "$prog" $args 2>"$work/stderr" &
+  prog_pid=$!
+  wid=$(wait_for_window)
+  place=$(window_place "$wid")
+  check "without GLX, $what: a window of $size ($place)" test "${place%%+*}" = "$size"
+  in_window() { convert "$1" -crop "$place" +repage "$work/window.png" && picture_up "$work/window.png"; }
+  edges=("8x${ph}+${px}+${py}" "8x${ph}+$((px + pw - 8))+${py}" "${pw}x4+${px}+${py}" "${pw}x4+${px}+$((py + ph - 4))")
+  shoot_until "$work/screen.png" in_window >/dev/null
+  for strip in "${edges[@]}"; do check "without GLX, $what: the picture reaches $strip" bright "$work/window.png" "$strip"; done
+  check "without GLX, $what: black bar on the left" black "$work/window.png" "${px}x${ph}+0+0"
+  check "without GLX, $what: black bar on the right" black "$work/window.png" "${px}x${ph}+$((px + pw))+0"
+  press_escape "$wid"
+  check "without GLX, $what: Escape ends the show with status 0 within a second (got $status)" test "$status" = 0
+  check "without GLX, $what: one line on stderr ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
+  check "without GLX, $what: the line says the picture is shown without OpenGL 3.3 and why" \
+    grep -q '^lightshow: no OpenGL 3.3 (GLX is not supported); the picture is shown without it' "$work/stderr"
+done
+
+# From 165.3 s: the credits at once, in the picture between the bars.
+SDL_AUDIODRIVER=dummy "$prog" --from 165.3 2>"$work/stderr" &
+prog_pid=$!
+wid=$(wait_for_window)
+shoot_until "$work/credits.png" shows_credits 1200x900+200+0
+check "without GLX, --from 165.3: the credits are on screen" shows_credits 1200x900+200+0 "$work/credits.png"
+press_escape "$wid"
+check "without GLX, --from 165.3: Escape ends it with status 0 ($status)" test "$status" = 0
+
+# The gentle way to watch needs OpenGL 3.3: refused, never the show unlimited instead.
+SDL_AUDIODRIVER=dummy "$prog" --gentle 2>"$work/stderr" &
+prog_pid=$!
+wait_exit "$prog_pid" 3
+prog_pid=""
+check "without GLX, --gentle: status 1 promptly (got $status)" test "$status" = 1
+check "without GLX, --gentle: one line ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
+check "without GLX, --gentle: the line says the gentle way needs OpenGL 3.3" \
+  grep -q '^lightshow: the gentle way to watch needs OpenGL 3.3' "$work/stderr"
+
+checks_done
