@@ -4,6 +4,7 @@
 set -euo pipefail
 prog=$1 send_close=$2 track=$3
 source "$(dirname "$0")/../support/xvfb.sh"
+source "$(dirname "$0")/../support/checks.sh"
 start_xvfb 1600x900
 
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$prog" 2>"$work/stderr" &

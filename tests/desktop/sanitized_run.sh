@@ -7,6 +7,7 @@ set -euo pipefail
 prog=$1
 src=$(cd "$(dirname "$0")/../.." && pwd)
 source "$src/tests/support/xvfb.sh"
+source "$src/tests/support/checks.sh"
 start_xvfb 1024x768
 
 LSAN_OPTIONS="suppressions=$src/tests/support/lsan.supp:print_suppressions=0:exitcode=0" \

@@ -5,6 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/xvfb.sh"
+source "$here/../support/checks.sh"
 start_xvfb 1024x768
 counted node "$here/page_test.mjs" "$@"
 checks_done

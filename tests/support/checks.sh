@@ -5,14 +5,13 @@
 #                                  any failed or none ran
 #   counted COMMAND...             runs a test program that ends by printing its own tally; its
 #                                  counts join this script's (if it fails without one: one failure)
-#   at_exit COMMAND...             runs COMMAND when the script ends, however it ends (the last
-#                                  registered first)
+#   at_exit COMMAND...             runs COMMAND when the script ends, however it ends (at_exit.sh)
 # A script ends through its tally: one that ends with status 0 without checks_done fails, saying
 # so, and a command that stops the script under `set -e` is named in a FAIL line.
 [[ -n ${checks_loaded:-} ]] && return 0
 checks_loaded=1
+source "$(dirname "${BASH_SOURCE[0]}")/at_exit.sh"
 failures=0 passed=0 tallied=""
-exit_commands=()
 
 check() {
   local what=$1; shift
@@ -40,11 +39,9 @@ counted() {
   fi
 }
 
-at_exit() { exit_commands+=("$(printf '%q ' "$@")"); }
-
 checks_on_exit() {
-  local status=$? i
-  for (( i = ${#exit_commands[@]} - 1; i >= 0; i-- )); do eval "${exit_commands[i]}" || true; done
+  local status=$?
+  run_exit_commands
   if (( status == 0 )) && [[ -z $tallied ]]; then
     echo "FAIL: $(basename "$0") ended without its tally ($passed passed, $failures failed so far)" >&2
     status=1

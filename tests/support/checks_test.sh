@@ -6,6 +6,7 @@
 set -euo pipefail
 support=$(cd "$(dirname "$0")" && pwd)
 source "$support/xvfb.sh"
+source "$support/checks.sh"
 
 # kit_case NAME WANT PATTERN BODY: a script that sources the kit and runs BODY ends with status 0
 # (WANT pass) or not (WANT fail), and says PATTERN (an extended regular expression).
@@ -31,6 +32,13 @@ kit_case "takes a program that fails with a clean tally" fail '^FAIL: .*ended wi
 # What a script leaves to at_exit is done however it ends, the last registered first.
 kit_case "cleans up as it fails" fail '^second first$' \
   $'at_exit echo first\nat_exit printf "second "\ncheck "broken on purpose" false; checks_done'
+
+# A bench needs the X server's helpers and their clean-up, not a tally: at_exit.sh alone keeps the
+# script's own status.
+printf '#!/usr/bin/env bash\nsource %q\nat_exit echo cleaned\nexit 0\n' "$support/at_exit.sh" >"$work/bench.sh"
+bench_out=$(bash "$work/bench.sh" 2>&1) && bench_status=0 || bench_status=$?
+check "a script with only at_exit.sh ends with its own status, cleaned up (status $bench_status: $bench_out)" \
+  test "$bench_status:$bench_out" = "0:cleaned"
 
 # ends_as NAME BOUND WANT PID: wait_exit PID BOUND sets $status to WANT ("timeout", or the status
 # it ended with), and the process is gone either way (killed: it ends within 10 s).

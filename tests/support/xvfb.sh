@@ -1,6 +1,6 @@
-# Sourced by the tests that run the real program: a private Xvfb screen and a scratch folder,
-# both gone when the test ends, and the checks' kit (checks.sh).
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+# Sourced by the tests and benches that run the real program: a private Xvfb screen and a scratch
+# folder, both gone when the script ends.
+source "$(dirname "${BASH_SOURCE[0]}")/at_exit.sh"
 work=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""

@@ -7,6 +7,7 @@
 set -euo pipefail
 win=$(cd "$1" && pwd) native=$(cd "$2" && pwd)
 source "$(dirname "$0")/../support/xvfb.sh"
+source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/../../tools/quietly.sh"
 export WINEPREFIX=$win/wine WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
