@@ -32,23 +32,31 @@ first=$(diff "$work/windows.digest" "$work/linux.digest" | head -2 | tr '\n' ' '
 check "a seeded show draws the same on Windows as on Linux ($(wc -l <"$work/linux.digest") frames${first:+; first difference: $first})" \
   cmp -s "$work/windows.digest" "$work/linux.digest"
 
+# full_screen WHAT [ENV...]: lightshow.exe (with ENV) covers the 1280x720 screen, the 1024x768
+# picture at 960x720 between black bars 160 pixels wide, white with grey lines, and Escape ends it
+# with status 0 within a second.
+full_screen() {
+  local what=$1; shift
+  env SDL_AUDIODRIVER=dummy "$@" wine "$win/lightshow.exe" 2>"$work/stderr" &
+  prog_pid=$!
+  wait_for_window >/dev/null
+  edges=(8x720+160+0 8x720+1112+0 960x4+160+0 960x4+160+716)
+  shoot_until "$work/shot.png" picture_up >/dev/null
+  # Sought once the picture is up: a window made for GL may have been there a moment before it.
+  wid=$(wait_for_window)
+  size=$(window_place "$wid"); size=${size%%+*}
+  check "$what, lightshow.exe covers the screen ($size)" test "$size" = 1280x720
+  check "$what, the picture reaches its edges ($(picture_up "$work/shot.png" || true))" picture_up "$work/shot.png"
+  read -r _ max < <(area "$work/shot.png" 150x720+0+0)
+  check "$what, the bar is black (brightest $max)" test "$max" = 0
+  press_escape "$wid"
+  check "$what, Escape ends lightshow.exe with status 0 within a second (got $status; $(tr '\n' ' ' <"$work/stderr"))" \
+    test "$status" = 0
+}
+
 # A desktop has a window manager; on bare X, Wine waits two seconds for one when a window closes.
 start_openbox
-SDL_AUDIODRIVER=dummy wine "$win/lightshow.exe" 2>"$work/stderr" &
-prog_pid=$!
-wid=$(wait_for_window)
-# The 1024x768 picture at 960x720 between black bars 160 pixels wide, white with grey lines.
-edges=(8x720+160+0 8x720+1112+0 960x4+160+0 960x4+160+716)
-shoot_until "$work/shot.png" picture_up >/dev/null
-size=$(window_place "$wid"); size=${size%%+*}
-check "lightshow.exe covers the screen ($size)" test "$size" = 1280x720
-for strip in "${edges[@]}"; do
-  check "the picture reaches $strip" bright "$work/shot.png" "$strip"
-done
-read -r _ max < <(area "$work/shot.png" 150x720+0+0)
-check "the bar is black (brightest $max)" test "$max" = 0
-press_escape "$wid"
-check "Escape ends lightshow.exe with status 0 within a second (got $status)" test "$status" = 0
+full_screen "with OpenGL 3.3"
 
 # The gentle way to watch, the same flag as on Linux.
 SDL_AUDIODRIVER=dummy wine "$win/lightshow.exe" --gentle 2>"$work/stderr" &
@@ -103,21 +111,8 @@ for case in "without GLX|-extension GLX|" "with OpenGL 3.0 only||MESA_GL_VERSION
   # shellcheck disable=SC2086  # the case's words
   start_xvfb 1280x720 $xvfb_option
   start_openbox
-  # shellcheck disable=SC2086
-  env SDL_AUDIODRIVER=dummy $gl_env wine "$win/lightshow.exe" 2>"$work/stderr" &
-  prog_pid=$!
-  wait_for_window >/dev/null
-  edges=(8x720+160+0 8x720+1112+0 960x4+160+0 960x4+160+716)
-  shoot_until "$work/no-gl.png" picture_up >/dev/null
-  # The show's window is sought once the picture is up: the window made for GL may have been
-  # there a moment before it, and gone since.
-  wid=$(wait_for_window)
-  check "$what, lightshow.exe shows the picture ($(picture_up "$work/no-gl.png" || true))" picture_up "$work/no-gl.png"
-  read -r _ max < <(area "$work/no-gl.png" 150x720+0+0)
-  check "$what, the bar beside the picture is black (brightest $max)" test "$max" = 0
-  press_escape "$wid"
-  check "$what, Escape ends lightshow.exe with status 0 within a second (got $status; $(tr '\n' ' ' <"$work/stderr"))" \
-    test "$status" = 0
+  # shellcheck disable=SC2086  # the case's words
+  full_screen "$what" $gl_env
   check "$what, lightshow.exe says the picture is shown without OpenGL 3.3 ($(tr -d '\r' <"$work/stderr"))" \
     grep -q '^lightshow: no OpenGL 3.3 (.*); the picture is shown without it' "$work/stderr"
   status=0
