@@ -1,0 +1,132 @@
+#include "draw/raster_polygon.h"
+
+#include "draw/picture.h"
+
+#include <algorithm>
+
+namespace lightshow::raster {
+
+namespace {
+
+int64_t floor_div(int64_t n, int64_t d) {  // d > 0
+    const int64_t q = n / d;
+    return q - (n % d < 0);
+}
+
+int32_t floor_pixel(int32_t v) { return v >> subpixel_bits; }  // arithmetic: rounds down
+int32_t ceil_pixel(int32_t v) { return -((-v) >> subpixel_bits); }
+
+int64_t turn(GridPoint a, GridPoint b, GridPoint c) {
+    return int64_t(b.x - a.x) * (c.y - b.y) - int64_t(b.y - a.y) * (c.x - b.x);
+}
+
+}  // namespace
+
+bool strictly_convex(const GridPoint (&corners)[4]) {
+    int left = 0, right = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int64_t t = turn(corners[i], corners[(i + 1) % 4], corners[(i + 2) % 4]);
+        left += t > 0;
+        right += t < 0;
+    }
+    return left == 4 || right == 4;
+}
+
+bool Polygon::set_up(const GridPoint* corners, int count) {
+    int64_t area = 0;
+    for (int i = 0; i < count; ++i) {
+        const GridPoint p = corners[i], q = corners[(i + 1) % count];
+        area += int64_t(p.x) * q.y - int64_t(q.x) * p.y;
+    }
+    if (area == 0) return false;
+    // Counter-clockwise: the inside lies left of every edge.
+    GridPoint c[max_corners];
+    for (int i = 0; i < count; ++i) c[i] = corners[area > 0 ? i : count - 1 - i];
+    int32_t low = c[0].y, high = c[0].y;
+    for (int i = 1; i < count; ++i) low = std::min(low, c[i].y), high = std::max(high, c[i].y);
+    int32_t first = std::max(ceil_pixel(low), 0), last = std::min(floor_pixel(high), picture_height - 1);
+    Edge left[max_corners], right[max_corners];
+    int lefts = 0, rights = 0;
+    for (int i = 0; i < count; ++i) {
+        const GridPoint p = c[i], q = c[(i + 1) % count];
+        const int32_t dx = q.x - p.x, dy = q.y - p.y;
+        // Going down, the inside lies to the right: a left edge. Going right along a row, the
+        // inside lies above. Both keep centres exactly on them; the others leave them out.
+        const bool keeps = dy < 0 || (dy == 0 && dx > 0);
+        const int bias = keeps ? 0 : 1;
+        // A horizontal edge bounds the rows alone: centres on or above it (going right), or below it.
+        if (dy == 0) {
+            if (dx > 0) first = std::max(first, ceil_pixel(p.y + bias));
+            if (dx < 0) last = std::min(last, floor_pixel(p.y - bias));
+            continue;
+        }
+        Edge e{ceil_pixel(std::min(p.y, q.y)), floor_pixel(std::max(p.y, q.y)), 0, 0, 0, 0, 0};
+        if (e.first_row > e.last_row) continue;  // between two rows' centres: bounds no row
+        // Centre (x, y) is inside when dx * (256 y - p.y) - dy * (256 x - p.x) - bias >= 0.
+        // Going up (a right edge), that is x <= floor(k / d) with d = 256 dy; going down, x >=
+        // ceil(k / d) with d = -256 dy. The vertices lie within the picture after clipping, so a
+        // and d fit 32 bits, and so does the span's end on every row of the edge.
+        const int64_t d = int64_t(subpixel_one) * (dy < 0 ? -dy : dy);
+        if (dy > 0) {  // the end: floor(k / d) + 1
+            e.a = int32_t(int64_t(subpixel_one) * dx);
+            e.b = -int64_t(dx) * p.y + int64_t(dy) * p.x - bias + d;
+        } else {  // the beginning: ceil(k / d)
+            e.a = int32_t(-int64_t(subpixel_one) * dx);
+            e.b = int64_t(dx) * p.y - int64_t(dy) * p.x + bias + d - 1;
+        }
+        e.d = int32_t(d);
+        e.step_at = int32_t(floor_div(e.a, d));
+        e.step_rest = int32_t(e.a - int64_t(e.step_at) * d);
+        (dy < 0 ? left[lefts++] : right[rights++]) = e;
+    }
+    if (first > last) return false;
+    // Each side's edges bottom first (a few: sorted by insertion).
+    const auto put_in_order = [](Edge* edges, int n) {
+        for (int i = 1; i < n; ++i)
+            for (int j = i; j > 0 && (edges[j].first_row < edges[j - 1].first_row ||
+                                      (edges[j].first_row == edges[j - 1].first_row && edges[j].last_row < edges[j - 1].last_row));
+                 --j)
+                std::swap(edges[j], edges[j - 1]);
+    };
+    put_in_order(left, lefts);
+    put_in_order(right, rights);
+    std::copy(left, left + lefts, edges_);
+    std::copy(right, right + rights, edges_ + lefts);
+    lefts_ = int8_t(lefts);
+    count_ = int8_t(lefts + rights);
+    first_row_ = int16_t(first);
+    last_row_ = int16_t(last);
+    return true;
+}
+
+Polygon::Side::Side(const Edge* edges, int count, int row) : edge_(edges), end_(edges + count) { start(row); }
+
+void Polygon::Side::start(int row) {
+    while (edge_ + 1 < end_ && edge_->last_row < row) ++edge_;
+    const int64_t k = int64_t(edge_->a) * row + edge_->b;
+    const int64_t at = floor_div(k, edge_->d);
+    at_ = int32_t(at);
+    rest_ = int32_t(k - at * edge_->d);
+}
+
+void Polygon::Side::next(int row) {
+    if (row > edge_->last_row) return start(row);
+    at_ += edge_->step_at;
+    rest_ += edge_->step_rest;
+    const bool carry = rest_ >= edge_->d;
+    at_ += carry;
+    rest_ -= carry ? edge_->d : 0;
+}
+
+void Polygon::rows(int first, int last, SpanEnds* ends) const {
+    Side left(edges_, lefts_, first), right(edges_ + lefts_, count_ - lefts_, first);
+    const auto within = [](int32_t x) { return int16_t(std::clamp(x, 0, picture_width)); };
+    for (int y = first;; ++y) {
+        *ends++ = {within(left.at()), within(right.at())};
+        if (y == last) break;
+        left.next(y + 1);
+        right.next(y + 1);
+    }
+}
+
+}  // namespace lightshow::raster

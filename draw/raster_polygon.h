@@ -1,0 +1,68 @@
+// A convex polygon on the rasterizer's grid, row by row: the pixels whose centres it covers, by
+// GL's rule as llvmpipe applies it to a triangle in window coordinates (y up). A centre exactly on
+// an edge belongs to it when that is a left edge, or a horizontal edge with the inside above it.
+//
+// A triangle is the polygon llvmpipe draws. A quad drawn as its two triangles (corners 0 1 2 and
+// 0 2 3) covers exactly the centres the quad as one polygon covers when the quad is strictly
+// convex: the shared diagonal is a left edge of one triangle and a right edge of the other, so a
+// centre on it goes to exactly one, and a centre at a corner on the diagonal belongs to a triangle
+// by the same two outer edges that decide it for the quad.
+//
+// Every test is exact integer arithmetic. Each row's span ends come from the one left and the one
+// right edge that cross that row, stepped from row to row without division.
+#pragma once
+
+#include "draw/raster_positions.h"
+#include "draw/spans.h"
+
+#include <cstdint>
+
+namespace lightshow::raster {
+
+using blend::SpanEnds;
+
+// True when the turns at all four corners go the same way, none of them straight.
+bool strictly_convex(const GridPoint (&corners)[4]);
+
+class Polygon {
+public:
+    static constexpr int max_corners = 4;
+
+    // `corners` in order around a convex polygon, either way round, 3 or 4 of them. False when it
+    // covers nothing: no area, or no row of the picture.
+    bool set_up(const GridPoint* corners, int count);
+    int first_row() const { return first_row_; }  // window rows, inclusive, within the picture
+    int last_row() const { return last_row_; }
+
+    // The spans of rows first..last (within first_row()..last_row()), one entry for each.
+    void rows(int first, int last, SpanEnds* ends) const;
+
+private:
+    // One side's edge over the rows whose centres lie within its height: the span's end on that
+    // side at row y is floor((a * y + b) / d).
+    struct Edge {
+        int32_t first_row, last_row;
+        int64_t b;
+        int32_t a, d;
+        int32_t step_at, step_rest;  // a = step_at * d + step_rest, 0 <= step_rest < d
+    };
+    // A side's edges, bottom first, stepped down the rows.
+    class Side {
+    public:
+        Side(const Edge* edges, int count, int row);
+        int at() const { return at_; }
+        void next(int row);  // on to `row`, the row after the current one
+
+    private:
+        void start(int row);
+        const Edge* edge_;
+        const Edge* end_;
+        int32_t at_ = 0, rest_ = 0;
+    };
+
+    Edge edges_[max_corners];  // the left edges, then the right ones
+    int8_t lefts_ = 0, count_ = 0;
+    int16_t first_row_ = 0, last_row_ = -1;
+};
+
+}  // namespace lightshow::raster

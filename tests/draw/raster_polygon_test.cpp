@@ -1,0 +1,157 @@
+// A polygon's rows, stepped from row to row, against each pixel centre tested on its own with the
+// edges' cross products and GL's rule for centres exactly on an edge (window coordinates, y up: a
+// left edge, or a horizontal edge with the inside above it, keeps them): for triangles, and for
+// strictly convex quads against their two triangles, which must share out the quad's centres.
+#include "draw/picture.h"
+#include "draw/raster_polygon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace lightshow;
+using namespace lightshow::raster;
+
+namespace {
+
+int64_t cross(GridPoint from, GridPoint to, GridPoint q) {
+    return int64_t(to.x - from.x) * (q.y - from.y) - int64_t(to.y - from.y) * (q.x - from.x);
+}
+
+bool covers(GridPoint a, GridPoint b, GridPoint c, int x, int y) {
+    const GridPoint p{x * subpixel_one, y * subpixel_one};
+    if (cross(a, b, c) == 0) return false;
+    if (cross(a, b, c) < 0) std::swap(b, c);
+    const GridPoint corners[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        const GridPoint from = corners[i], to = corners[(i + 1) % 3];
+        const int64_t side = cross(from, to, p);
+        const bool keeps_its_edge = to.y < from.y || (to.y == from.y && to.x > from.x);
+        if (side < 0 || (side == 0 && !keeps_its_edge)) return false;
+    }
+    return true;
+}
+
+std::string described(const std::vector<GridPoint>& corners) {
+    std::string s;
+    for (const GridPoint& p : corners) s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ") ";
+    return s;
+}
+
+// The polygon's rows from `start` on, stepped, against covered(x, y) at every centre within two
+// pixels of its corners' bounds; false (with the failure recorded) at the first that differs.
+template <class Covered>
+bool rows_match(const std::vector<GridPoint>& corners, int start_fraction, Covered covered) {
+    Polygon polygon;
+    const bool any = polygon.set_up(corners.data(), int(corners.size()));
+    const int start = any ? polygon.first_row() + (polygon.last_row() - polygon.first_row()) * start_fraction / 3 : 0;
+    std::vector<SpanEnds> ends(picture_height);
+    if (any) polygon.rows(start, polygon.last_row(), ends.data());
+    int32_t x_low = corners[0].x, x_high = x_low, y_low = corners[0].y, y_high = y_low;
+    for (const GridPoint& p : corners) {
+        x_low = std::min(x_low, p.x), x_high = std::max(x_high, p.x);
+        y_low = std::min(y_low, p.y), y_high = std::max(y_high, p.y);
+    }
+    const int x0 = std::max(x_low / subpixel_one - 2, 0), x1 = std::min(x_high / subpixel_one + 2, picture_width - 1);
+    const int y0 = std::max(y_low / subpixel_one - 2, any ? start : 0);
+    const int y1 = std::min(y_high / subpixel_one + 2, picture_height - 1);
+    for (int y = y0; y <= y1; ++y) {
+        const bool stepped = any && y >= start && y <= polygon.last_row();
+        const SpanEnds e = stepped ? ends[size_t(y - start)] : SpanEnds{0, 0};
+        for (int x = x0; x <= x1; ++x) {
+            const bool in = x >= e.begin && x < e.end;
+            if (in != covered(x, y)) {
+                ADD_FAILURE() << described(corners) << "from row " << start << ": pixel (" << x << ", " << y << ") "
+                              << (in ? "drawn, not covered" : "covered, not drawn");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A coordinate on the grid, on a whole pixel a third of the time (centres exactly on edges).
+int32_t on_grid(std::mt19937& rng, double v) {
+    const auto g = static_cast<int32_t>(std::lround(v * subpixel_one));
+    return rng() % 3 == 0 ? g & ~(subpixel_one - 1) : g;
+}
+
+TEST(RasterPolygon, SteppedTriangleRowsCoverTheCentresEachEdgeTestFinds) {
+    std::mt19937 rng(9);
+    // Corners on the grid, on whole pixels, and beyond the picture.
+    const auto coordinate = [&](int limit) {
+        const int v = int(rng() % (limit * subpixel_one * 3 / 2)) - limit * subpixel_one / 4;
+        return rng() % 3 == 0 ? v & ~(subpixel_one - 1) : v;
+    };
+    int drawn = 0;
+    for (int t = 0; t < 3000; ++t) {
+        const int size = t % 3 == 0 ? picture_height : 40;  // large ones and small ones
+        const GridPoint a{coordinate(size), coordinate(size)};
+        GridPoint b{a.x + coordinate(size) / 2, a.y + coordinate(size) / 4}, c{a.x + coordinate(size) / 3, a.y - coordinate(size) / 2};
+        if (t % 7 == 0) b.y = a.y;  // horizontal edges
+        if (t % 11 == 0) c.x = a.x;  // vertical ones
+        Polygon p;
+        drawn += p.set_up(std::vector<GridPoint>{a, b, c}.data(), 3);
+        // Stepped from a row part of the way up, as a band of the picture starts it.
+        ASSERT_TRUE(rows_match({a, b, c}, t % 3, [&](int x, int y) { return covers(a, b, c, x, y); })) << "triangle " << t;
+    }
+    EXPECT_GT(drawn, 1000) << "of 3000 triangles";
+}
+
+TEST(RasterPolygon, AStrictlyConvexQuadCoversTheCentresOfItsTwoTrianglesAndTheyShareNone) {
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> u(0, 1);
+    int quads = 0;
+    for (int t = 0; t < 4000; ++t) {
+        // Turned rectangles as the show draws them (lines and blocks, some thinner than a pixel,
+        // some with whole-pixel corners and edges along rows and columns), and any convex quads.
+        const double cx = u(rng) * picture_width, cy = u(rng) * picture_height;
+        const double turn = t % 4 == 0 ? (rng() % 4) * M_PI / 2 : u(rng) * 2 * M_PI;
+        const double w = t % 5 == 0 ? u(rng) : u(rng) * 200, h = t % 3 == 0 ? u(rng) * 2 : u(rng) * 100;
+        double angles[4] = {0, M_PI / 2, M_PI, 3 * M_PI / 2};
+        if (t % 6 == 5) {
+            for (double& a : angles) a = u(rng) * 2 * M_PI;
+            std::sort(angles, angles + 4);
+        }
+        const bool mirrored = t % 2;  // corners clockwise
+        std::vector<GridPoint> q;
+        for (int i = 0; i < 4; ++i) {
+            const double a = angles[mirrored ? 3 - i : i];
+            const double x = w * std::cos(a) * 0.7, y = h * std::sin(a) * 0.7;
+            q.push_back({on_grid(rng, cx + x * std::cos(turn) - y * std::sin(turn)),
+                         on_grid(rng, cy + x * std::sin(turn) + y * std::cos(turn))});
+        }
+        if (!strictly_convex({q[0], q[1], q[2], q[3]})) continue;
+        ++quads;
+        ASSERT_TRUE(rows_match(q, t % 3, [&](int x, int y) {
+            const bool first = covers(q[0], q[1], q[2], x, y), second = covers(q[0], q[2], q[3], x, y);
+            EXPECT_FALSE(first && second) << described(q) << "both triangles cover (" << x << ", " << y << ")";
+            return first || second;
+        })) << "quad " << t;
+    }
+    EXPECT_GT(quads, 3000) << "of 4000 quads";
+}
+
+TEST(RasterPolygon, OnlyAQuadTurningOneWayAtEveryCornerIsStrictlyConvex) {
+    const struct {
+        const char* name;
+        GridPoint corners[4];
+        bool convex;
+    } cases[] = {
+        {"a square anticlockwise", {{0, 0}, {256, 0}, {256, 256}, {0, 256}}, true},
+        {"a square clockwise", {{0, 0}, {0, 256}, {256, 256}, {256, 0}}, true},
+        {"a dart", {{0, 0}, {256, 100}, {0, 256}, {100, 100}}, false},
+        {"a bow tie", {{0, 0}, {256, 256}, {256, 0}, {0, 256}}, false},
+        {"three corners in a line", {{0, 0}, {128, 0}, {256, 0}, {0, 256}}, false},
+        {"two corners in one", {{0, 0}, {0, 0}, {256, 256}, {0, 256}}, false},
+        {"all in one", {{5, 5}, {5, 5}, {5, 5}, {5, 5}}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(strictly_convex(c.corners), c.convex) << c.name;
+}
+
+}  // namespace
