@@ -1,6 +1,5 @@
 #include "draw/cpu_renderer.h"
 
-#include "draw/blend_rules.h"
 #include "draw/raster_clip.h"
 #include "flashes/work_pool.h"
 
@@ -77,11 +76,7 @@ void CpuRenderer::set_up(const Batch& batch, Part& part, uint32_t first_quad, ui
         const Command& c = commands[command];
         const Vertex* corners = &vertices[size_t(q) * 4];
         Shape s{};
-        s.paint.fill = blend::pack565<uint16_t>(corners[0].r, corners[0].g, corners[0].b);
-        s.paint.r = blend::scale255<uint16_t>(corners[0].r, corners[0].a);
-        s.paint.g = blend::scale255<uint16_t>(corners[0].g, corners[0].a);
-        s.paint.b = blend::scale255<uint16_t>(corners[0].b, corners[0].a);
-        s.paint.keep = static_cast<uint16_t>(255 - corners[0].a);
+        s.paint = blend::span_paint(corners[0].r, corners[0].g, corners[0].b, corners[0].a);
         s.kind = c.opaque ? Paint::fill : c.blend == Blend::light ? Paint::light : Paint::alpha;
         s.glyph = -1;
         s.quad = q;

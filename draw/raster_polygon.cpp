@@ -42,8 +42,15 @@ bool Polygon::set_up(const GridPoint* corners, int count) {
     // Counter-clockwise: the inside lies left of every edge.
     GridPoint c[max_corners];
     for (int i = 0; i < count; ++i) c[i] = corners[area > 0 ? i : count - 1 - i];
-    int32_t low = c[0].y, high = c[0].y;
-    for (int i = 1; i < count; ++i) low = std::min(low, c[i].y), high = std::max(high, c[i].y);
+    int32_t low = c[0].y, high = c[0].y, left_most = c[0].x, right_most = c[0].x;
+    for (int i = 1; i < count; ++i) {
+        low = std::min(low, c[i].y), high = std::max(high, c[i].y);
+        left_most = std::min(left_most, c[i].x), right_most = std::max(right_most, c[i].x);
+    }
+    // Every edge crosses a row within its corners' columns, and a span's ends are where its edges
+    // cross rounded up: from beyond a pixel left of the first centre to the centre past the last,
+    // they lie within the picture.
+    needs_clamp_ = left_most <= -subpixel_one || right_most > picture_width * subpixel_one;
     int32_t first = std::max(ceil_pixel(low), 0), last = std::min(floor_pixel(high), picture_height - 1);
     Edge left[max_corners], right[max_corners];
     int lefts = 0, rights = 0;
@@ -99,33 +106,37 @@ bool Polygon::set_up(const GridPoint* corners, int count) {
     return true;
 }
 
-Polygon::Side::Side(const Edge* edges, int count, int row) : edge_(edges), end_(edges + count) { start(row); }
-
-void Polygon::Side::start(int row) {
-    while (edge_ + 1 < end_ && edge_->last_row < row) ++edge_;
-    const int64_t k = int64_t(edge_->a) * row + edge_->b;
-    const int64_t at = floor_div(k, edge_->d);
-    at_ = int32_t(at);
-    rest_ = int32_t(k - at * edge_->d);
-}
-
-void Polygon::Side::next(int row) {
-    if (row > edge_->last_row) return start(row);
-    at_ += edge_->step_at;
-    rest_ += edge_->step_rest;
-    const bool carry = rest_ >= edge_->d;
-    at_ += carry;
-    rest_ -= carry ? edge_->d : 0;
+Polygon::Step::Step(const Edge& e, int row) : step_at(e.step_at), step_rest(e.step_rest), d(e.d) {
+    const int64_t k = int64_t(e.a) * row + e.b;
+    const int64_t whole = floor_div(k, d);
+    at = int32_t(whole);
+    rest = int32_t(k - whole * d);
 }
 
 void Polygon::rows(int first, int last, SpanEnds* ends) const {
-    Side left(edges_, lefts_, first), right(edges_ + lefts_, count_ - lefts_, first);
-    const auto within = [](int32_t x) { return int16_t(std::clamp(x, 0, picture_width)); };
-    for (int y = first;; ++y) {
-        *ends++ = {within(left.at()), within(right.at())};
-        if (y == last) break;
-        left.next(y + 1);
-        right.next(y + 1);
+    if (needs_clamp_) return rows(first, last, ends, [](int32_t x) { return int16_t(std::clamp(x, 0, picture_width)); });
+    rows(first, last, ends, [](int32_t x) { return int16_t(x); });
+}
+
+template <class Within>
+void Polygon::rows(int first, int last, SpanEnds* ends, Within within) const {
+    // The rows go by in runs over which the same left and right edges bound them.
+    const Edge *left = edges_, *lefts_end = edges_ + lefts_, *right = lefts_end, *rights_end = edges_ + count_;
+    const auto on_to = [](const Edge*& e, const Edge* end, int row) {
+        while (e + 1 < end && e->last_row < row) ++e;
+        return Step(*e, row);
+    };
+    Step l = on_to(left, lefts_end, first), r = on_to(right, rights_end, first);
+    for (int y = first;;) {
+        const int run_end = std::min({last, left->last_row, right->last_row});
+        for (; y <= run_end; ++y) {
+            *ends++ = {within(l.at), within(r.at)};
+            l.next();
+            r.next();
+        }
+        if (y > last) return;
+        if (left->last_row < y) l = on_to(left, lefts_end, y);
+        if (right->last_row < y) r = on_to(right, rights_end, y);
     }
 }
 

@@ -46,22 +46,25 @@ private:
         int32_t a, d;
         int32_t step_at, step_rest;  // a = step_at * d + step_rest, 0 <= step_rest < d
     };
-    // A side's edges, bottom first, stepped down the rows.
-    class Side {
-    public:
-        Side(const Edge* edges, int count, int row);
-        int at() const { return at_; }
-        void next(int row);  // on to `row`, the row after the current one
-
-    private:
-        void start(int row);
-        const Edge* edge_;
-        const Edge* end_;
-        int32_t at_ = 0, rest_ = 0;
+    // An edge's span end from a row on, stepped a row at a time.
+    struct Step {
+        Step(const Edge& e, int row);
+        void next() {
+            at += step_at;
+            rest += step_rest;
+            const bool carry = rest >= d;
+            at += carry;
+            rest -= carry ? d : 0;
+        }
+        int32_t at, rest, step_at, step_rest, d;
     };
 
-    Edge edges_[max_corners];  // the left edges, then the right ones
+    template <class Within>
+    void rows(int first, int last, SpanEnds* ends, Within within) const;
+
+    Edge edges_[max_corners];  // the left edges, then the right ones, each side's bottom first
     int8_t lefts_ = 0, count_ = 0;
+    bool needs_clamp_ = true;  // to the picture's columns
     int16_t first_row_ = 0, last_row_ = -1;
 };
 

@@ -54,7 +54,8 @@ struct Kernels {
     struct Over {
         V r, g, b, keep;
         LIGHTSHOW_SPAN_TARGET explicit Over(const SpanPaint& p)
-            : r(splat<V>(p.r)), g(splat<V>(p.g)), b(splat<V>(p.b)), keep(splat<V>(p.keep)) {}
+            : r(splat<V>(over_source(p.r))), g(splat<V>(over_source(p.g))), b(splat<V>(over_source(p.b))),
+              keep(splat<V>(p.keep)) {}
         LIGHTSHOW_SPAN_TARGET V operator()(V was) const { return over(was, r, g, b, keep); }
     };
     struct Add {

@@ -15,6 +15,8 @@ struct SpanPaint {
     uint16_t r, g, b;  // blended: m(source, alpha) of each channel
     uint16_t keep;     // alpha blending: 255 - alpha, the target's share
 };
+// The paint of a colour at an alpha, each 0-255.
+SpanPaint span_paint(uint8_t r, uint8_t g, uint8_t b, uint8_t alpha);
 
 // A row's pixels [begin, end), within the picture; none when begin >= end.
 struct SpanEnds {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,9 @@ bool covers(GridPoint a, GridPoint b, GridPoint c, int x, int y) {
 }
 
 std::string described(const std::vector<GridPoint>& corners) {
-    std::string s;
-    for (const GridPoint& p : corners) s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ") ";
-    return s;
+    std::ostringstream s;
+    for (const GridPoint& p : corners) s << "(" << p.x << "," << p.y << ") ";
+    return s.str();
 }
 
 // The polygon's rows from `start` on, stepped, against covered(x, y) at every centre within two
@@ -63,6 +64,10 @@ bool rows_match(const std::vector<GridPoint>& corners, int start_fraction, Cover
     for (int y = y0; y <= y1; ++y) {
         const bool stepped = any && y >= start && y <= polygon.last_row();
         const SpanEnds e = stepped ? ends[size_t(y - start)] : SpanEnds{0, 0};
+        if (e.begin < e.end && (e.begin < 0 || e.end > picture_width)) {
+            ADD_FAILURE() << described(corners) << "row " << y << " spans [" << e.begin << ", " << e.end << "), beyond the picture";
+            return false;
+        }
         for (int x = x0; x <= x1; ++x) {
             const bool in = x >= e.begin && x < e.end;
             if (in != covered(x, y)) {
@@ -81,9 +86,34 @@ int32_t on_grid(std::mt19937& rng, double v) {
     return rng() % 3 == 0 ? g & ~(subpixel_one - 1) : g;
 }
 
+// A triangle with an edge that passes one step of the grid (a cross product of `off`) beside a
+// centre part of the way along it, so that rows stepped onto that centre land exactly on it.
+std::vector<GridPoint> one_step_beside_a_centre(std::mt19937& rng, int off) {
+    int32_t dx, dy, g, p, q;
+    do {  // an edge whose components share no factor, so that some centre lies that near
+        dx = int32_t(rng() % 20000) - 10000, dy = int32_t(rng() % 20000) - 10000;
+        // p, q with dy p + dx q = gcd(dy, dx)
+        int32_t a = dy, b = dx, pa = 1, pb = 0, qa = 0, qb = 1;
+        while (b) {
+            const int32_t k = a / b;
+            std::swap(a, b), b -= k * a, std::swap(pa, pb), pb -= k * pa, std::swap(qa, qb), qb -= k * qa;
+        }
+        g = a, p = pa, q = qa;
+    } while ((g != 1 && g != -1) || dy == 0);
+    // P = c + (u, v) with dy u - dx v = off puts centre c at that cross product from the edge P Q.
+    int64_t u = int64_t(p) * off * g, v = -int64_t(q) * off * g;
+    const double along = -(double(u) * dx + double(v) * dy) / (double(dx) * dx + double(dy) * dy);
+    const auto k = int64_t(std::floor(along));  // c strictly along the edge from P
+    u += k * dx, v += k * dy;
+    const GridPoint c{int32_t(rng() % 600 + 200) * subpixel_one, int32_t(rng() % 400 + 200) * subpixel_one};
+    const GridPoint from{int32_t(c.x + u), int32_t(c.y + v)}, to{from.x + dx, from.y + dy};
+    const int32_t side = (rng() % 2 ? 1 : -1) * int32_t(rng() % 8000 + 500);
+    return {from, to, {from.x + dx / 2 - side * (dy > 0 ? 1 : -1), from.y + dy / 2 + side}};
+}
+
 TEST(RasterPolygon, SteppedTriangleRowsCoverTheCentresEachEdgeTestFinds) {
     std::mt19937 rng(9);
-    // Corners on the grid, on whole pixels, and beyond the picture.
+    // Corners on the grid, on whole pixels (centres exactly on edges), and beyond the picture.
     const auto coordinate = [&](int limit) {
         const int v = int(rng() % (limit * subpixel_one * 3 / 2)) - limit * subpixel_one / 4;
         return rng() % 3 == 0 ? v & ~(subpixel_one - 1) : v;
@@ -101,6 +131,19 @@ TEST(RasterPolygon, SteppedTriangleRowsCoverTheCentresEachEdgeTestFinds) {
         ASSERT_TRUE(rows_match({a, b, c}, t % 3, [&](int x, int y) { return covers(a, b, c, x, y); })) << "triangle " << t;
     }
     EXPECT_GT(drawn, 1000) << "of 3000 triangles";
+    // Corners pointing out of the picture's sides within a step of the grid of where a span
+    // would reach beyond them.
+    for (const int32_t x : {-subpixel_one - 1, -subpixel_one, -subpixel_one + 1, picture_width * subpixel_one - 1,
+                            picture_width * subpixel_one, picture_width * subpixel_one + 1}) {
+        const int32_t inward = x < 0 ? 3000 : -3000, y = 100 * subpixel_one;
+        const GridPoint a{x, y}, b{x + inward, y - 2000}, c{x + inward, y + 1000};
+        ASSERT_TRUE(rows_match({a, b, c}, 0, [&](int px, int py) { return covers(a, b, c, px, py); })) << "corner at " << x;
+    }
+    for (int t = 0; t < 1000; ++t) {
+        const std::vector<GridPoint> tri = one_step_beside_a_centre(rng, t % 2 ? 1 : -1);
+        ASSERT_TRUE(rows_match(tri, 0, [&](int x, int y) { return covers(tri[0], tri[1], tri[2], x, y); }))
+            << "triangle " << t << " one step beside a centre";
+    }
 }
 
 TEST(RasterPolygon, AStrictlyConvexQuadCoversTheCentresOfItsTwoTrianglesAndTheyShareNone) {
