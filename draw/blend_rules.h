@@ -36,7 +36,7 @@ LIGHTSHOW_SPAN_TARGET inline V scale255(V x, V y) {
 
 template <class V>
 LIGHTSHOW_SPAN_TARGET inline V at_most_255(V x) {
-    return V((x | V(0 - (x >> 8))) & 255);  // x is at most 510: x >> 8 is 1 exactly when over
+    return V(x < 255 ? x : 255);
 }
 
 template <class V>

@@ -22,14 +22,22 @@ int64_t turn(GridPoint a, GridPoint b, GridPoint c) {
 
 }  // namespace
 
-bool strictly_convex(const GridPoint (&corners)[4]) {
-    int left = 0, right = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int64_t t = turn(corners[i], corners[(i + 1) % 4], corners[(i + 2) % 4]);
+bool strictly_convex(const GridPoint* corners, int count) {
+    int left = 0, right = 0, x_turns = 0, x_way = 0, first_way = 0;
+    for (int i = 0; i < count; ++i) {
+        const GridPoint a = corners[i], b = corners[(i + 1) % count], c = corners[(i + 2) % count];
+        const int64_t t = turn(a, b, c);
         left += t > 0;
         right += t < 0;
+        // Once around: the edges go right, then left, then right again (or the other way), no more.
+        const int way = (b.x > a.x) - (b.x < a.x);
+        if (!way) continue;
+        if (!first_way) first_way = way;
+        x_turns += x_way && way != x_way;
+        x_way = way;
     }
-    return left == 4 || right == 4;
+    x_turns += x_way != first_way;  // from the last way round to the first
+    return (left == count || right == count) && x_turns <= 2;
 }
 
 bool Polygon::set_up(const GridPoint* corners, int count) {
@@ -67,7 +75,7 @@ bool Polygon::set_up(const GridPoint* corners, int count) {
             if (dx < 0) last = std::min(last, floor_pixel(p.y - bias));
             continue;
         }
-        Edge e{ceil_pixel(std::min(p.y, q.y)), floor_pixel(std::max(p.y, q.y)), 0, 0, 0, 0, 0};
+        Edge e{ceil_pixel(std::min(p.y, q.y)), floor_pixel(std::max(p.y, q.y)), 0, 0, 0, 0, 0, 0, 0, 0};
         if (e.first_row > e.last_row) continue;  // between two rows' centres: bounds no row
         // Centre (x, y) is inside when dx * (256 y - p.y) - dy * (256 x - p.x) - bias >= 0.
         // Going up (a right edge), that is x <= floor(k / d) with d = 256 dy; going down, x >=
@@ -82,11 +90,19 @@ bool Polygon::set_up(const GridPoint* corners, int count) {
             e.b = int64_t(dx) * p.y - int64_t(dy) * p.x + bias + d - 1;
         }
         e.d = int32_t(d);
-        e.step_at = int32_t(floor_div(e.a, d));
-        e.step_rest = int32_t(e.a - int64_t(e.step_at) * d);
+        e.step_at = e.a / e.d - (e.a % e.d < 0);
+        e.step_rest = e.a - e.step_at * e.d;
         (dy < 0 ? left[lefts++] : right[rights++]) = e;
     }
     if (first > last) return false;
+    for (Edge* e : {left, right})
+        for (Edge* end = e + (e == left ? lefts : rights); e < end; ++e) {
+            // Where a polygon drawn in one band starts it; other bands start it where they begin.
+            e->start_row = std::max(e->first_row, first);
+            const Step start(*e, e->start_row);
+            e->start_at = start.at;
+            e->start_rest = start.rest;
+        }
     // Each side's edges bottom first (a few: sorted by insertion).
     const auto put_in_order = [](Edge* edges, int n) {
         for (int i = 1; i < n; ++i)
@@ -113,6 +129,10 @@ Polygon::Step::Step(const Edge& e, int row) : step_at(e.step_at), step_rest(e.st
     rest = int32_t(k - whole * d);
 }
 
+Polygon::Step Polygon::Step::at_row(const Edge& e, int row) {
+    return row == e.start_row ? Step(e, e.start_at, e.start_rest) : Step(e, row);
+}
+
 void Polygon::rows(int first, int last, SpanEnds* ends) const {
     if (needs_clamp_) return rows(first, last, ends, [](int32_t x) { return int16_t(std::clamp(x, 0, picture_width)); });
     rows(first, last, ends, [](int32_t x) { return int16_t(x); });
@@ -124,7 +144,7 @@ void Polygon::rows(int first, int last, SpanEnds* ends, Within within) const {
     const Edge *left = edges_, *lefts_end = edges_ + lefts_, *right = lefts_end, *rights_end = edges_ + count_;
     const auto on_to = [](const Edge*& e, const Edge* end, int row) {
         while (e + 1 < end && e->last_row < row) ++e;
-        return Step(*e, row);
+        return Step::at_row(*e, row);
     };
     Step l = on_to(left, lefts_end, first), r = on_to(right, rights_end, first);
     for (int y = first;;) {

@@ -21,8 +21,11 @@ namespace lightshow::raster {
 
 using blend::SpanEnds;
 
-// True when the turns at all four corners go the same way, none of them straight.
-bool strictly_convex(const GridPoint (&corners)[4]);
+// True when `corners` go once around a convex polygon, turning the same way at every corner and
+// straight at none: then any triangles that share it out along chords between its corners (a
+// quad's two, a clipped polygon's fan) cover the centres it covers as one polygon, each once.
+bool strictly_convex(const GridPoint* corners, int count);
+inline bool strictly_convex(const GridPoint (&corners)[4]) { return strictly_convex(corners, 4); }
 
 class Polygon {
 public:
@@ -45,10 +48,13 @@ private:
         int64_t b;
         int32_t a, d;
         int32_t step_at, step_rest;  // a = step_at * d + step_rest, 0 <= step_rest < d
+        int32_t start_row, start_at, start_rest;  // the first row it bounds, and its end and remainder there
     };
     // An edge's span end from a row on, stepped a row at a time.
     struct Step {
-        Step(const Edge& e, int row);
+        Step(const Edge& e, int row);  // `row` within the edge's rows
+        Step(const Edge& e, int32_t at, int32_t rest) : at(at), rest(rest), step_at(e.step_at), step_rest(e.step_rest), d(e.d) {}
+        static Step at_row(const Edge& e, int row);  // from its start where it can
         void next() {
             at += step_at;
             rest += step_rest;

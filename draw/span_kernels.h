@@ -31,17 +31,18 @@ struct Kernels {
         for (; i + lanes <= end; i += lanes) store(row + i, paint(load(row + i)));
         if constexpr (lanes > 1) {
             if (i >= end) return;
-            static constexpr struct Index {
-                uint16_t lane[lanes];
-                constexpr Index() : lane() {
-                    for (int k = 0; k < lanes; ++k) lane[k] = static_cast<uint16_t>(k);
+            // The lanes of the span are those both masks keep: from its first lane on, and
+            // before its end (lanes of 0, lanes of ~0, lanes of 0, read from where they fall).
+            static constexpr struct Masks {
+                uint16_t word[3 * lanes];
+                constexpr Masks() : word() {
+                    for (int k = lanes; k < 2 * lanes; ++k) word[k] = 0xffff;
                 }
-            } index;
+            } masks;
             const int at = i + lanes <= picture_width ? i : picture_width - lanes;
-            const V lane = V(load(index.lane) + static_cast<uint16_t>(at));
-            const V inside = V((lane >= static_cast<uint16_t>(i)) & (lane < static_cast<uint16_t>(end)));
+            const V inside = V(load(masks.word + lanes - (i - at)) & load(masks.word + 2 * lanes - (end - at)));
             const V was = load(row + at);
-            store(row + at, V((paint(was) & inside) | (was & ~inside)));
+            store(row + at, V(was ^ ((paint(was) ^ was) & inside)));
         }
     }
 

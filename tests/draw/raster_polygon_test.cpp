@@ -195,6 +195,11 @@ TEST(RasterPolygon, OnlyAQuadTurningOneWayAtEveryCornerIsStrictlyConvex) {
         {"all in one", {{5, 5}, {5, 5}, {5, 5}, {5, 5}}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(strictly_convex(c.corners), c.convex) << c.name;
+    // Five corners turning left at each: once around, or twice (a star).
+    const GridPoint pentagon[5] = {{0, 0}, {200, -50}, {300, 100}, {150, 250}, {-50, 150}};
+    const GridPoint star[5] = {pentagon[0], pentagon[2], pentagon[4], pentagon[1], pentagon[3]};
+    EXPECT_TRUE(strictly_convex(pentagon, 5));
+    EXPECT_FALSE(strictly_convex(star, 5)) << "a star goes twice around";
 }
 
 }  // namespace
