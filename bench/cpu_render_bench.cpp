@@ -23,8 +23,9 @@ using namespace lightshow;
 
 namespace {
 
-// Frame f shows pass f - 1 (frames 0 and 1 are the opening flash).
-constexpr long heaviest_frame = 735, block_grid_frame = 8925;
+// Frame f shows pass f - 1 (frames 0 and 1 are the opening flash). The lines at 160.1 s cross
+// the picture's borders (most quads clipped): the slowest pass for ours that BM_SlowestPass found.
+constexpr long heaviest_frame = 735, block_grid_frame = 8925, border_lines_frame = 9604;
 
 const Batch& frame_batch(long frame) {
     static std::vector<std::pair<long, std::unique_ptr<Batch>>> kept;
@@ -151,7 +152,7 @@ void BM_SlowestPass(benchmark::State& state) {
 
 // frame, threads, kernels (0 one pixel at a time, 1 eight lanes: SSE2 on x86-64, 2 AVX2)
 void cpu_arguments(benchmark::internal::Benchmark* b) {
-    for (const long frame : {heaviest_frame, block_grid_frame})
+    for (const long frame : {heaviest_frame, block_grid_frame, border_lines_frame})
         for (const long threads : {1, 2})
             for (const long kernels : {0, 1, 2}) b->Args({frame, threads, kernels});
 }
@@ -159,8 +160,8 @@ void cpu_arguments(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_Cpu)->Apply(cpu_arguments)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Llvmpipe)->Arg(heaviest_frame)->Arg(block_grid_frame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Pixman)->Arg(heaviest_frame)->Arg(block_grid_frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Llvmpipe)->Arg(heaviest_frame)->Arg(block_grid_frame)->Arg(border_lines_frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pixman)->Arg(heaviest_frame)->Arg(block_grid_frame)->Arg(border_lines_frame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SlowestPass)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

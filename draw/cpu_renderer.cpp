@@ -90,19 +90,18 @@ void CpuRenderer::set_up(const Batch& batch, Part& part, uint32_t first_quad, ui
             placed_corners[i] = placed(corners[i]);
             outside[i] = raster::outside_planes(placed_corners[i].clip);
         }
-        if (!c.glyphs && !(outside[0] | outside[1] | outside[2] | outside[3])) {
-            // Wholly inside, so drawn as its two triangles unclipped: one polygon where that
-            // covers the same centres.
-            GridPoint snapped[4];
-            for (int i = 0; i < 4; ++i) snapped[i] = raster::snap(placed_corners[i].window);
-            if (raster::strictly_convex(snapped)) {
-                add(snapped, 4);
-                continue;
+        // Each triangle as llvmpipe draws it: the fan of its polygon inside the picture, snapped.
+        GridPoint pieces[2][raster::max_clipped_vertices];
+        int sizes[2] = {0, 0};
+        const auto add_fan = [&add](const GridPoint* p, int n) {
+            for (int i = 2; i < n; ++i) {
+                const GridPoint points[3] = {p[i - 1], p[i], p[0]};
+                add(points, 3);
             }
-        }
-        for (const auto& t : triangles) {
+        };
+        for (int k = 0; k < 2; ++k) {
+            const auto& t = triangles[k];
             const ClipVertex tri[3] = {placed_corners[t[0]], placed_corners[t[1]], placed_corners[t[2]]};
-            s.glyph = -1;
             if (c.glyphs) {
                 // The atlas position as a linear function of the window position, from the corners.
                 const Vertex &a = corners[t[0]], &b = corners[t[1]], &cc = corners[t[2]];
@@ -125,17 +124,30 @@ void CpuRenderer::set_up(const Batch& batch, Part& part, uint32_t first_quad, ui
             const unsigned any = outside[t[0]] | outside[t[1]] | outside[t[2]];
             if (outside[t[0]] & outside[t[1]] & outside[t[2]]) continue;  // wholly beyond one side
             if (!any) {
-                const GridPoint points[3] = {raster::snap(tri[0].window), raster::snap(tri[1].window), raster::snap(tri[2].window)};
-                add(points, 3);
-                continue;
+                for (int i = 0; i < 3; ++i) pieces[k][i] = raster::snap(tri[i].window);
+                sizes[k] = 3;
+            } else {
+                ClipVertex polygon[raster::max_clipped_vertices];
+                const int n = raster::clip_triangle(tri, any, polygon);
+                for (int i = 0; i < n; ++i) pieces[k][i] = raster::snap(polygon[i].window);
+                sizes[k] = n;
             }
-            ClipVertex polygon[raster::max_clipped_vertices];
-            const int n = raster::clip_triangle(tri, any, polygon);
-            for (int i = 2; i < n; ++i) {
-                const GridPoint points[3] = {raster::snap(polygon[i - 1].window), raster::snap(polygon[i].window),
-                                             raster::snap(polygon[0].window)};
-                add(points, 3);
-            }
+            if (c.glyphs) add_fan(pieces[k], sizes[k]);
+        }
+        if (c.glyphs) continue;
+        // One polygon where the two join into one strictly convex (they share out its centres
+        // exactly), else each on its own where it is one.
+        GridPoint whole[2 * raster::max_clipped_vertices];
+        const int n = raster::joined(pieces[0], sizes[0], pieces[1], sizes[1], whole);
+        if (n >= 3 && n <= raster::Polygon::max_corners && raster::strictly_convex(whole, n)) {
+            add(whole, n);
+            continue;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (sizes[k] >= 3 && sizes[k] <= raster::Polygon::max_corners && raster::strictly_convex(pieces[k], sizes[k]))
+                add(pieces[k], sizes[k]);
+            else
+                add_fan(pieces[k], sizes[k]);
         }
     }
 }

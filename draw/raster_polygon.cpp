@@ -40,6 +40,24 @@ bool strictly_convex(const GridPoint* corners, int count) {
     return (left == count || right == count) && x_turns <= 2;
 }
 
+int joined(const GridPoint* a, int count_a, const GridPoint* b, int count_b, GridPoint* out) {
+    if (!count_a || !count_b) {
+        std::copy(count_a ? a : b, (count_a ? a : b) + (count_a + count_b), out);
+        return count_a + count_b;
+    }
+    const auto same = [](GridPoint p, GridPoint q) { return p.x == q.x && p.y == q.y; };
+    for (int i = 0; i < count_a; ++i)
+        for (int j = 0; j < count_b; ++j) {
+            if (!same(a[i], b[(j + 1) % count_b]) || !same(a[(i + 1) % count_a], b[j])) continue;
+            // Around a from the edge's end to its start, then around b between them.
+            int n = 0;
+            for (int k = 1; k <= count_a; ++k) out[n++] = a[(i + k) % count_a];
+            for (int k = 2; k < count_b; ++k) out[n++] = b[(j + k) % count_b];
+            return n;
+        }
+    return 0;
+}
+
 bool Polygon::set_up(const GridPoint* corners, int count) {
     int64_t area = 0;
     for (int i = 0; i < count; ++i) {

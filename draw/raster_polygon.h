@@ -27,6 +27,11 @@ using blend::SpanEnds;
 bool strictly_convex(const GridPoint* corners, int count);
 inline bool strictly_convex(const GridPoint (&corners)[4]) { return strictly_convex(corners, 4); }
 
+// The polygon of pieces `a` and `b` (in order around, the same way round) joined along an edge
+// that one has and the other has the other way, or the one piece that has corners: its corners,
+// written to `out` (room for count_a + count_b); 0 when they share no edge.
+int joined(const GridPoint* a, int count_a, const GridPoint* b, int count_b, GridPoint* out);
+
 class Polygon {
 public:
     static constexpr int max_corners = 4;

@@ -202,4 +202,19 @@ TEST(RasterPolygon, OnlyAQuadTurningOneWayAtEveryCornerIsStrictlyConvex) {
     EXPECT_FALSE(strictly_convex(star, 5)) << "a star goes twice around";
 }
 
+TEST(RasterPolygon, TwoPiecesJoinAlongTheEdgeOneHasTheOtherWay) {
+    const auto corners = [](std::vector<GridPoint> a, std::vector<GridPoint> b) {
+        std::vector<GridPoint> out(a.size() + b.size());
+        out.resize(size_t(joined(a.data(), int(a.size()), b.data(), int(b.size()), out.data())));
+        return described(out);
+    };
+    const GridPoint p0{0, 0}, p1{256, 0}, p2{256, 256}, p3{0, 256}, e{128, -100}, f{300, 128};
+    EXPECT_EQ(corners({p0, p1, p2}, {p0, p2, p3}), described({p0, p1, p2, p3})) << "a quad's two triangles";
+    EXPECT_EQ(corners({p0, e, p1, f, p2}, {p0, p2, p3}), described({p0, e, p1, f, p2, p3})) << "a pentagon and a triangle";
+    EXPECT_EQ(corners({p0, p1, p2}, {p2, p3, p0}), described({p0, p1, p2, p3})) << "starting elsewhere";
+    EXPECT_EQ(corners({p0, p1, p2}, {}), described({p0, p1, p2})) << "one piece";
+    EXPECT_EQ(corners({p0, p1, p2}, {p0, p3, p2}), "") << "the edge the same way in both";
+    EXPECT_EQ(corners({p0, p1, p2}, {p2, {300, 400}, p3}), "") << "sharing one corner";
+}
+
 }  // namespace
