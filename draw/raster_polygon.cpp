@@ -3,14 +3,21 @@
 #include "draw/picture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lightshow::raster {
 
 namespace {
 
-int64_t floor_div(int64_t n, int64_t d) {  // d > 0
-    const int64_t q = n / d;
-    return q - (n % d < 0);
+// floor(n / d) and its remainder for d > 0 and |n| well within 2^53: the quotient in double (an
+// integer division takes several times as long), then put right where it rounded across a whole.
+void floor_div(int64_t n, int32_t d, int32_t& quotient, int32_t& remainder) {
+    int64_t q = static_cast<int64_t>(std::floor(static_cast<double>(n) / d));
+    int64_t r = n - q * d;
+    if (r < 0) --q, r += d;
+    if (r >= d) ++q, r -= d;
+    quotient = static_cast<int32_t>(q);
+    remainder = static_cast<int32_t>(r);
 }
 
 int32_t floor_pixel(int32_t v) { return v >> subpixel_bits; }  // arithmetic: rounds down
@@ -24,17 +31,21 @@ int64_t turn(GridPoint a, GridPoint b, GridPoint c) {
 
 bool strictly_convex(const GridPoint* corners, int count) {
     int left = 0, right = 0, x_turns = 0, x_way = 0, first_way = 0;
+    GridPoint a = corners[count - 2], b = corners[count - 1];
     for (int i = 0; i < count; ++i) {
-        const GridPoint a = corners[i], b = corners[(i + 1) % count], c = corners[(i + 2) % count];
+        const GridPoint c = corners[i];
         const int64_t t = turn(a, b, c);
         left += t > 0;
         right += t < 0;
         // Once around: the edges go right, then left, then right again (or the other way), no more.
-        const int way = (b.x > a.x) - (b.x < a.x);
-        if (!way) continue;
-        if (!first_way) first_way = way;
-        x_turns += x_way && way != x_way;
-        x_way = way;
+        const int way = (c.x > b.x) - (c.x < b.x);
+        if (way) {
+            if (!first_way) first_way = way;
+            x_turns += x_way && way != x_way;
+            x_way = way;
+        }
+        a = b;
+        b = c;
     }
     x_turns += x_way != first_way;  // from the last way round to the first
     return (left == count || right == count) && x_turns <= 2;
@@ -46,13 +57,13 @@ int joined(const GridPoint* a, int count_a, const GridPoint* b, int count_b, Gri
         return count_a + count_b;
     }
     const auto same = [](GridPoint p, GridPoint q) { return p.x == q.x && p.y == q.y; };
-    for (int i = 0; i < count_a; ++i)
-        for (int j = 0; j < count_b; ++j) {
-            if (!same(a[i], b[(j + 1) % count_b]) || !same(a[(i + 1) % count_a], b[j])) continue;
+    for (int i = 0, i_next = 1; i < count_a; ++i, i_next = i_next + 1 == count_a ? 0 : i_next + 1)
+        for (int j = 0, j_next = 1; j < count_b; ++j, j_next = j_next + 1 == count_b ? 0 : j_next + 1) {
+            if (!same(a[i], b[j_next]) || !same(a[i_next], b[j])) continue;
             // Around a from the edge's end to its start, then around b between them.
             int n = 0;
-            for (int k = 1; k <= count_a; ++k) out[n++] = a[(i + k) % count_a];
-            for (int k = 2; k < count_b; ++k) out[n++] = b[(j + k) % count_b];
+            for (int k = i_next; n < count_a; k = k + 1 == count_a ? 0 : k + 1) out[n++] = a[k];
+            for (int k = j_next + 1 == count_b ? 0 : j_next + 1; k != j; k = k + 1 == count_b ? 0 : k + 1) out[n++] = b[k];
             return n;
         }
     return 0;
@@ -61,7 +72,7 @@ int joined(const GridPoint* a, int count_a, const GridPoint* b, int count_b, Gri
 bool Polygon::set_up(const GridPoint* corners, int count) {
     int64_t area = 0;
     for (int i = 0; i < count; ++i) {
-        const GridPoint p = corners[i], q = corners[(i + 1) % count];
+        const GridPoint p = corners[i], q = corners[i + 1 == count ? 0 : i + 1];
         area += int64_t(p.x) * q.y - int64_t(q.x) * p.y;
     }
     if (area == 0) return false;
@@ -81,7 +92,7 @@ bool Polygon::set_up(const GridPoint* corners, int count) {
     Edge left[max_corners], right[max_corners];
     int lefts = 0, rights = 0;
     for (int i = 0; i < count; ++i) {
-        const GridPoint p = c[i], q = c[(i + 1) % count];
+        const GridPoint p = c[i], q = c[i + 1 == count ? 0 : i + 1];
         const int32_t dx = q.x - p.x, dy = q.y - p.y;
         // Going down, the inside lies to the right: a left edge. Going right along a row, the
         // inside lies above. Both keep centres exactly on them; the others leave them out.
@@ -141,10 +152,7 @@ bool Polygon::set_up(const GridPoint* corners, int count) {
 }
 
 Polygon::Step::Step(const Edge& e, int row) : step_at(e.step_at), step_rest(e.step_rest), d(e.d) {
-    const int64_t k = int64_t(e.a) * row + e.b;
-    const int64_t whole = floor_div(k, d);
-    at = int32_t(whole);
-    rest = int32_t(k - whole * d);
+    floor_div(int64_t(e.a) * row + e.b, d, at, rest);
 }
 
 Polygon::Step Polygon::Step::at_row(const Edge& e, int row) {
