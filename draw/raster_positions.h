@@ -63,11 +63,17 @@ inline WindowPoint shader_window_position(const ClipPoint& p) {
 // The viewport transform of a vertex the clipper made: a multiply and an add, rounded apart.
 WindowPoint clipper_window_position(const ClipPoint& p);
 
+// Rounded to the nearest whole, ties to even, as lrint rounds: below 2^22, adding 1.5 * 2^23
+// leaves no bits below the whole, so the addition itself rounds (a call to lrint costs more).
+inline int32_t rounded(float v) {
+    constexpr float whole_only = 12582912.0f, within = 4194304.0f;
+    return std::fabs(v) < within ? static_cast<int32_t>((v + whole_only) - whole_only) : static_cast<int32_t>(std::lrint(v));
+}
+
 // Snapped to the grid: (x - 0.5) * 256 rounded to nearest, ties to even.
 inline GridPoint snap(const WindowPoint& p) {
     constexpr float pixel_centre = 0.5f;
-    return {static_cast<int32_t>(std::lrint((p.x - pixel_centre) * subpixel_one)),
-            static_cast<int32_t>(std::lrint((p.y - pixel_centre) * subpixel_one))};
+    return {rounded((p.x - pixel_centre) * subpixel_one), rounded((p.y - pixel_centre) * subpixel_one)};
 }
 
 }  // namespace lightshow::raster

@@ -31,6 +31,9 @@ struct Kernels {
         for (; i + lanes <= end; i += lanes) store(row + i, paint(load(row + i)));
         if constexpr (lanes > 1) {
             if (i >= end) return;
+            // A paint that overwrites may end on a whole vector over pixels it has painted.
+            if constexpr (Paint::overwrites)
+                if (i > begin) return store(row + end - lanes, paint(V{}));
             // The lanes of the span are those both masks keep: from its first lane on, and
             // before its end (lanes of 0, lanes of ~0, lanes of 0, read from where they fall).
             static constexpr struct Masks {
@@ -48,11 +51,13 @@ struct Kernels {
 
     // The three paints, their channels spread over the lanes once for all their spans.
     struct Fill {
+        static constexpr bool overwrites = true;
         V word;
         LIGHTSHOW_SPAN_TARGET explicit Fill(const SpanPaint& p) : word(splat<V>(p.fill)) {}
         LIGHTSHOW_SPAN_TARGET V operator()(V) const { return word; }
     };
     struct Over {
+        static constexpr bool overwrites = false;
         V r, g, b, keep;
         LIGHTSHOW_SPAN_TARGET explicit Over(const SpanPaint& p)
             : r(splat<V>(over_source(p.r))), g(splat<V>(over_source(p.g))), b(splat<V>(over_source(p.b))),
@@ -60,6 +65,7 @@ struct Kernels {
         LIGHTSHOW_SPAN_TARGET V operator()(V was) const { return over(was, r, g, b, keep); }
     };
     struct Add {
+        static constexpr bool overwrites = false;
         V r, g, b;
         LIGHTSHOW_SPAN_TARGET explicit Add(const SpanPaint& p) : r(splat<V>(p.r)), g(splat<V>(p.g)), b(splat<V>(p.b)) {}
         LIGHTSHOW_SPAN_TARGET V operator()(V was) const { return add(was, r, g, b); }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iomanip>
 #include <random>
 #include <sstream>
 #include <string>
@@ -215,6 +216,16 @@ TEST(RasterPolygon, TwoPiecesJoinAlongTheEdgeOneHasTheOtherWay) {
     EXPECT_EQ(corners({p0, p1, p2}, {}), described({p0, p1, p2})) << "one piece";
     EXPECT_EQ(corners({p0, p1, p2}, {p0, p3, p2}), "") << "the edge the same way in both";
     EXPECT_EQ(corners({p0, p1, p2}, {p2, {300, 400}, p3}), "") << "sharing one corner";
+}
+
+TEST(RasterPositions, RoundedAsLrintRoundsIt) {
+    // Ties either way, both sides of zero, every step of a float near the grid's range, and
+    // beyond where the addition can round.
+    std::vector<float> values;
+    for (float v = -300000; v < 300000; v += 0.25f) values.push_back(v);
+    for (float v = 262000; v < 262200; v = std::nextafter(v, 1e9f)) values.push_back(v), values.push_back(-v);
+    for (const float v : {4194303.5f, 4194304.0f, 4194305.0f, 8388609.0f, -4194304.5f, 1e9f, -1e9f}) values.push_back(v);
+    for (const float v : values) ASSERT_EQ(rounded(v), std::lrint(v)) << std::setprecision(12) << v;
 }
 
 }  // namespace
