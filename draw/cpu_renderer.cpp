@@ -13,7 +13,7 @@ namespace {
 using raster::ClipVertex;
 using raster::GridPoint;
 
-// Each helper thread takes a few bands, so that one slow band does not hold the rest.
+// Each thread takes a few bands, so that one slow band does not hold the rest.
 constexpr int bands_per_thread = 4;
 // The quads' set-up is shared out in a few parts a thread, taken as the threads come free.
 constexpr size_t parts_per_thread = 2;
@@ -47,19 +47,22 @@ void CpuRenderer::draw(const Batch& batch) {
     for (const Command& c : batch.commands())
         if (c.kind == Command::Kind::clear) clears_.push_back({c.first_quad, clear_word(c.clear_colour)});
     const size_t quads = batch.quads();
+    // Drawn a band at a time, whose pixels stay in the cache while every shape crossing it is drawn.
+    const int bands = static_cast<int>(pool_ ? pool_->threads() : 1) * bands_per_thread;
+    const auto draw_band = [&](size_t band) {
+        const int b = static_cast<int>(band);
+        draw_rows(picture_height * b / bands, picture_height * (b + 1) / bands - 1);
+    };
     if (!pool_) {
         set_up(batch, parts_[0], 0, static_cast<uint32_t>(quads));
-        return draw_rows(0, picture_height - 1);
+        for (int b = 0; b < bands; ++b) draw_band(size_t(b));
+        return;
     }
     const size_t parts = parts_.size();
     pool_->run(parts, [&](size_t p) {
         set_up(batch, parts_[p], static_cast<uint32_t>(quads * p / parts), static_cast<uint32_t>(quads * (p + 1) / parts));
     });
-    const int bands = static_cast<int>(pool_->threads()) * bands_per_thread;
-    pool_->run(static_cast<size_t>(bands), [&](size_t band) {
-        const int b = static_cast<int>(band);
-        draw_rows(picture_height * b / bands, picture_height * (b + 1) / bands - 1);
-    });
+    pool_->run(static_cast<size_t>(bands), draw_band);
 }
 
 void CpuRenderer::set_up(const Batch& batch, Part& part, uint32_t first_quad, uint32_t last_quad) const {
