@@ -4,7 +4,9 @@
 #include "flashes/work_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace lightshow {
 
@@ -58,11 +60,17 @@ void CpuRenderer::draw(const Batch& batch) {
         for (int b = 0; b < bands; ++b) draw_band(size_t(b));
         return;
     }
+    // One round on the pool: each thread sets up parts of the quads while any are left, waits for
+    // those the others took, then draws bands while any are left. A thread that has not started
+    // yet holds nobody up: the others take its share.
     const size_t parts = parts_.size();
-    pool_->run(parts, [&](size_t p) {
-        set_up(batch, parts_[p], static_cast<uint32_t>(quads * p / parts), static_cast<uint32_t>(quads * (p + 1) / parts));
+    std::atomic<size_t> next_part{0}, parts_done{0}, next_band{0};
+    pool_->run(pool_->threads(), [&](size_t) {
+        for (size_t p; (p = next_part.fetch_add(1)) < parts; parts_done.fetch_add(1, std::memory_order_release))
+            set_up(batch, parts_[p], static_cast<uint32_t>(quads * p / parts), static_cast<uint32_t>(quads * (p + 1) / parts));
+        while (parts_done.load(std::memory_order_acquire) < parts) std::this_thread::yield();
+        for (size_t b; (b = next_band.fetch_add(1)) < size_t(bands);) draw_band(b);
     });
-    pool_->run(static_cast<size_t>(bands), draw_band);
 }
 
 void CpuRenderer::set_up(const Batch& batch, Part& part, uint32_t first_quad, uint32_t last_quad) const {
