@@ -77,6 +77,7 @@ void CpuRenderer::set_up(const Batch& batch, Part& part, uint32_t first_quad, ui
     // The index buffer's two triangles: corners 0 1 2, then 0 2 3.
     static constexpr int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
     part.shapes.clear();
+    part.reaches.clear();
     part.glyphs.clear();
     const std::vector<Command>& commands = batch.commands();
     const std::vector<Vertex>& vertices = batch.vertices();
@@ -93,7 +94,8 @@ void CpuRenderer::set_up(const Batch& batch, Part& part, uint32_t first_quad, ui
         s.quad = q;
         const auto add = [&part, &s](const GridPoint* points, int count) {
             Shape& added = part.shapes.emplace_back(s);
-            if (!added.polygon.set_up(points, count)) part.shapes.pop_back();
+            if (!added.polygon.set_up(points, count)) return part.shapes.pop_back();
+            part.reaches.push_back({int16_t(added.polygon.first_row()), int16_t(added.polygon.last_row()), s.quad});
         };
         ClipVertex placed_corners[4];
         unsigned outside[4];
@@ -173,10 +175,12 @@ void CpuRenderer::draw_rows(int first_row, int last_row) {
     };
     blend::SpanEnds ends[picture_height];
     for (const Part& part : parts_)
-        for (const Shape& s : part.shapes) {
-            clear_to(s.quad);
-            const int first = std::max(first_row, s.polygon.first_row()), last = std::min(last_row, s.polygon.last_row());
+        for (size_t i = 0; i < part.reaches.size(); ++i) {
+            const Reach& reach = part.reaches[i];
+            clear_to(reach.quad);
+            const int first = std::max(first_row, int(reach.first_row)), last = std::min(last_row, int(reach.last_row));
             if (first > last) continue;
+            const Shape& s = part.shapes[i];
             s.polygon.rows(first, last, ends);
             if (s.glyph >= 0) {
                 paint_glyph_spans(s, part.glyphs[size_t(s.glyph)], row_at(first), first, ends, last - first + 1);

@@ -46,9 +46,15 @@ private:
     struct GlyphMap {
         double u0, u_x, u_y, v0, v_x, v_y;
     };
+    // The rows a shape covers, and its quad: all a band reads of the shapes that miss it.
+    struct Reach {
+        int16_t first_row, last_row;
+        uint32_t quad;
+    };
     // The shapes of a run of quads, set up by one thread.
     struct Part {
         std::vector<Shape> shapes;
+        std::vector<Reach> reaches;  // one for each shape
         std::vector<GlyphMap> glyphs;
     };
     struct Clear {
