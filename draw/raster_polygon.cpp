@@ -3,16 +3,15 @@
 #include "draw/picture.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace lightshow::raster {
 
 namespace {
 
 // floor(n / d) and its remainder for d > 0 and |n| well within 2^53: the quotient in double (an
-// integer division takes several times as long), then put right where it rounded across a whole.
+// integer division takes several times as long) cut to a whole, at most one away, then put right.
 void floor_div(int64_t n, int32_t d, int32_t& quotient, int32_t& remainder) {
-    int64_t q = static_cast<int64_t>(std::floor(static_cast<double>(n) / d));
+    int64_t q = static_cast<int64_t>(static_cast<double>(n) / d);
     int64_t r = n - q * d;
     if (r < 0) --q, r += d;
     if (r >= d) ++q, r -= d;
