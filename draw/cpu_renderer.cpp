@@ -103,6 +103,15 @@ void CpuRenderer::set_up(const Batch& batch, Part& part, uint32_t first_quad, ui
             placed_corners[i] = placed(corners[i]);
             outside[i] = raster::outside_planes(placed_corners[i].clip);
         }
+        if (!c.glyphs && !(outside[0] | outside[1] | outside[2] | outside[3])) {
+            // Wholly inside: the two triangles unclipped, joined along their shared edge 0 2.
+            GridPoint snapped[4];
+            for (int i = 0; i < 4; ++i) snapped[i] = raster::snap(placed_corners[i].window);
+            if (raster::strictly_convex(snapped)) {
+                add(snapped, 4);
+                continue;
+            }
+        }
         // Each triangle as llvmpipe draws it: the fan of its polygon inside the picture, snapped.
         GridPoint pieces[2][raster::max_clipped_vertices];
         int sizes[2] = {0, 0};

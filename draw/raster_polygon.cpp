@@ -28,6 +28,11 @@ int64_t turn(GridPoint a, GridPoint b, GridPoint c) {
 
 }  // namespace
 
+bool strictly_convex(const GridPoint (&c)[4]) {
+    const int64_t t0 = turn(c[0], c[1], c[2]), t1 = turn(c[1], c[2], c[3]), t2 = turn(c[2], c[3], c[0]), t3 = turn(c[3], c[0], c[1]);
+    return (t0 > 0 && t1 > 0 && t2 > 0 && t3 > 0) || (t0 < 0 && t1 < 0 && t2 < 0 && t3 < 0);
+}
+
 bool strictly_convex(const GridPoint* corners, int count) {
     int left = 0, right = 0, x_turns = 0, x_way = 0, first_way = 0;
     GridPoint a = corners[count - 2], b = corners[count - 1];

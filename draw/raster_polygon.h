@@ -25,7 +25,8 @@ using blend::SpanEnds;
 // straight at none: then any triangles that share it out along chords between its corners (a
 // quad's two, a clipped polygon's fan) cover the centres it covers as one polygon, each once.
 bool strictly_convex(const GridPoint* corners, int count);
-inline bool strictly_convex(const GridPoint (&corners)[4]) { return strictly_convex(corners, 4); }
+// Four corners turning the same way can only go once around (each turn is less than half of one).
+bool strictly_convex(const GridPoint (&corners)[4]);
 
 // The polygon of pieces `a` and `b` (in order around, the same way round) joined along an edge
 // that one has and the other has the other way, or the one piece that has corners: its corners,
