@@ -87,13 +87,17 @@ void CpuRenderer::set_up(const Batch& batch, Part& part, uint32_t first_quad, ui
             ++command;
         const Command& c = commands[command];
         const Vertex* corners = &vertices[size_t(q) * 4];
-        Shape s{};
+        Shape s;
         s.paint = blend::span_paint(corners[0].r, corners[0].g, corners[0].b, corners[0].a);
         s.kind = c.opaque ? Paint::fill : c.blend == Blend::light ? Paint::light : Paint::alpha;
         s.glyph = -1;
         s.quad = q;
         const auto add = [&part, &s](const GridPoint* points, int count) {
-            Shape& added = part.shapes.emplace_back(s);
+            Shape& added = part.shapes.emplace_back();
+            added.paint = s.paint;
+            added.kind = s.kind;
+            added.glyph = s.glyph;
+            added.quad = s.quad;
             if (!added.polygon.set_up(points, count)) return part.shapes.pop_back();
             part.reaches.push_back({int16_t(added.polygon.first_row()), int16_t(added.polygon.last_row()), s.quad});
         };

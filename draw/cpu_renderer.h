@@ -36,6 +36,7 @@ public:
 private:
     enum class Paint : uint8_t { fill, alpha, light };
     struct Shape {
+        Shape() {}  // the polygon's edges left for its set-up to write
         raster::Polygon polygon;
         blend::SpanPaint paint;
         Paint kind;
