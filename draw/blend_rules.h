@@ -22,15 +22,21 @@ LIGHTSHOW_SPAN_TARGET inline V splat(uint16_t value) {
     return V(V{} + value);
 }
 
+// x * y + (x * y >> 8) for 8-bit x and y: m(x, y) before its rounding, at most 65,278.
+template <class V>
+LIGHTSHOW_SPAN_TARGET inline V unrounded_product(V x, V y) {
+    const V t = V(x * y);
+    return V(t + (t >> 8));
+}
+
 template <class V>
 LIGHTSHOW_SPAN_TARGET inline V scale255(V x, V y) {
-    const V t = V(x * y);  // at most 255 * 255: the sums below stay within 16 bits
-    return V((t + (t >> 8) + 128) >> 8);
+    return V((unrounded_product(x, y) + 128) >> 8);
 }
 
 template <class V>
 LIGHTSHOW_SPAN_TARGET inline V at_most_255(V x) {
-    return V((x | V(0 - (x >> 8))) & 255);  // x is at most 510: x >> 8 is 1 exactly when over
+    return V(x < 255 ? x : 255);
 }
 
 template <class V>
@@ -54,11 +60,23 @@ LIGHTSHOW_SPAN_TARGET inline V pack565(V r, V g, V b) {
     return V(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-// Alpha blending: source * alpha + target * (1 - alpha).
+// The same from 8-bit channels kept in the top byte of each lane (the bottom byte is dropped).
+template <class V>
+LIGHTSHOW_SPAN_TARGET inline V pack565_high(V r, V g, V b) {
+    return V((r & 0xf800) | ((g >> 5) & 0x07e0) | (b >> 11));
+}
+
+// The paint of alpha blending in each channel as over() wants it: m(source, alpha) in the top
+// byte and the rounding's 128 below it.
+inline uint16_t over_source(uint16_t scaled) { return static_cast<uint16_t>(scaled << 8 | 128); }
+
+// Alpha blending: source * alpha + target * (1 - alpha), with each channel's source given by
+// over_source(). The sum never saturates: m(x, y) grows with x and m(255, y) = y, so
+// m(s, a) + m(d, 255 - a) <= a + 255 - a; nor does it leave 16 bits before the shift.
 template <class V>
 LIGHTSHOW_SPAN_TARGET inline V over(V p, V r, V g, V b, V keep) {
-    return pack565(at_most_255(V(r + scale255(red8(p), keep))), at_most_255(V(g + scale255(green8(p), keep))),
-                   at_most_255(V(b + scale255(blue8(p), keep))));
+    return pack565_high(V(r + unrounded_product(red8(p), keep)), V(g + unrounded_product(green8(p), keep)),
+                        V(b + unrounded_product(blue8(p), keep)));
 }
 
 // Light blending: source * alpha + target.

@@ -6,7 +6,7 @@
 
 #include "draw/batch.h"
 #include "draw/picture.h"
-#include "draw/raster_triangle.h"
+#include "draw/raster_polygon.h"
 #include "draw/spans.h"
 
 #include <cstdint>
@@ -36,39 +36,45 @@ public:
 private:
     enum class Paint : uint8_t { fill, alpha, light };
     struct Shape {
-        raster::Triangle triangle;
-        uint32_t quad;   // its paint and, for a glyph, its texels
-        int32_t glyph;   // index into glyphs_, or -1
-    };
-    struct QuadPaint {
+        Shape() {}  // the polygon's edges left for its set-up to write
+        raster::Polygon polygon;
+        blend::SpanPaint paint;
         Paint kind;
-        blend::SpanPaint span;
+        int32_t glyph;  // index into its part's glyphs, or -1
+        uint32_t quad;
     };
     // Where a glyph triangle's window positions fall in the font atlas.
     struct GlyphMap {
         double u0, u_x, u_y, v0, v_x, v_y;
     };
-    struct Step {
-        bool clear;
-        uint16_t clear_word;
-        uint32_t first, last;  // shapes
+    // The rows a shape covers, and its quad: all a band reads of the shapes that miss it.
+    struct Reach {
+        int16_t first_row, last_row;
+        uint32_t quad;
+    };
+    // The shapes of a run of quads, set up by one thread.
+    struct Part {
+        std::vector<Shape> shapes;
+        std::vector<Reach> reaches;  // one for each shape
+        std::vector<GlyphMap> glyphs;
+    };
+    struct Clear {
+        uint32_t before_quad;
+        uint16_t word;
     };
 
-    void set_up(const Batch& batch);
-    void add_quad(uint32_t quad, const Vertex* corners, bool glyph);
-    void add_triangle(uint32_t quad, raster::GridPoint a, raster::GridPoint b, raster::GridPoint c, int32_t glyph);
+    void set_up(const Batch& batch, Part& part, uint32_t first_quad, uint32_t last_quad) const;
     void draw_rows(int first_row, int last_row);  // window rows (y up), inclusive
-    void paint_glyph_span(uint16_t* row, int y, int begin, int end, const GlyphMap& map, blend::SpanKernels::Span span,
-                          const blend::SpanPaint& paint) const;
+    // The spans of rows first_row on, the first at `row` and each next one a row up the picture.
+    void paint_glyph_spans(const Shape& s, const GlyphMap& map, uint16_t* row, int first_row, const blend::SpanEnds* ends,
+                           int rows) const;
 
     Picture picture_;
     std::unique_ptr<flashes::WorkPool> pool_;
     const blend::SpanKernels* kernels_;
     std::vector<uint8_t> font_;
-    std::vector<Step> steps_;
-    std::vector<Shape> shapes_;
-    std::vector<QuadPaint> paints_;
-    std::vector<GlyphMap> glyphs_;
+    std::vector<Clear> clears_;
+    std::vector<Part> parts_;
 };
 
 // The RGB565 word a clear with `colour` leaves (it rounds; drawing truncates).

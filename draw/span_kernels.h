@@ -25,41 +25,67 @@ struct Kernels {
 
     // Paints [begin, end) of `row` with paint(pixels).
     template <class Paint>
-    LIGHTSHOW_SPAN_TARGET static void span(uint16_t* row, int begin, int end, Paint paint) {
+    LIGHTSHOW_SPAN_TARGET __attribute__((always_inline)) static inline void span(uint16_t* row, int begin, int end,
+                                                                                 const Paint& paint) {
         int i = begin;
         for (; i + lanes <= end; i += lanes) store(row + i, paint(load(row + i)));
         if constexpr (lanes > 1) {
-            if (i == end) return;
-            static constexpr struct Index {
-                uint16_t lane[lanes];
-                constexpr Index() : lane() {
-                    for (int k = 0; k < lanes; ++k) lane[k] = static_cast<uint16_t>(k);
+            if (i >= end) return;
+            // A paint that overwrites may end on a whole vector over pixels it has painted.
+            if constexpr (Paint::overwrites)
+                if (i > begin) return store(row + end - lanes, paint(V{}));
+            // The lanes of the span are those both masks keep: from its first lane on, and
+            // before its end (lanes of 0, lanes of ~0, lanes of 0, read from where they fall).
+            static constexpr struct Masks {
+                uint16_t word[3 * lanes];
+                constexpr Masks() : word() {
+                    for (int k = lanes; k < 2 * lanes; ++k) word[k] = 0xffff;
                 }
-            } index;
+            } masks;
             const int at = i + lanes <= picture_width ? i : picture_width - lanes;
-            const V lane = V(load(index.lane) + static_cast<uint16_t>(at));
-            const V inside = V((lane >= static_cast<uint16_t>(i)) & (lane < static_cast<uint16_t>(end)));
+            const V inside = V(load(masks.word + lanes - (i - at)) & load(masks.word + 2 * lanes - (end - at)));
             const V was = load(row + at);
-            store(row + at, V((paint(was) & inside) | (was & ~inside)));
+            store(row + at, V(was ^ ((paint(was) ^ was) & inside)));
         }
     }
 
-    LIGHTSHOW_SPAN_TARGET static void fill(uint16_t* row, int begin, int end, const SpanPaint& p) {
-        const V word = splat<V>(p.fill);
-        span(row, begin, end, [word](V) LIGHTSHOW_SPAN_TARGET { return word; });
+    // The three paints, their channels spread over the lanes once for all their spans.
+    struct Fill {
+        static constexpr bool overwrites = true;
+        V word;
+        LIGHTSHOW_SPAN_TARGET explicit Fill(const SpanPaint& p) : word(splat<V>(p.fill)) {}
+        LIGHTSHOW_SPAN_TARGET V operator()(V) const { return word; }
+    };
+    struct Over {
+        static constexpr bool overwrites = false;
+        V r, g, b, keep;
+        LIGHTSHOW_SPAN_TARGET explicit Over(const SpanPaint& p)
+            : r(splat<V>(over_source(p.r))), g(splat<V>(over_source(p.g))), b(splat<V>(over_source(p.b))),
+              keep(splat<V>(p.keep)) {}
+        LIGHTSHOW_SPAN_TARGET V operator()(V was) const { return over(was, r, g, b, keep); }
+    };
+    struct Add {
+        static constexpr bool overwrites = false;
+        V r, g, b;
+        LIGHTSHOW_SPAN_TARGET explicit Add(const SpanPaint& p) : r(splat<V>(p.r)), g(splat<V>(p.g)), b(splat<V>(p.b)) {}
+        LIGHTSHOW_SPAN_TARGET V operator()(V was) const { return add(was, r, g, b); }
+    };
+
+    template <class Paint>
+    LIGHTSHOW_SPAN_TARGET static void one(uint16_t* row, int begin, int end, const SpanPaint& p) {
+        span(row, begin, end, Paint(p));
     }
 
-    LIGHTSHOW_SPAN_TARGET static void alpha(uint16_t* row, int begin, int end, const SpanPaint& p) {
-        const V r = splat<V>(p.r), g = splat<V>(p.g), b = splat<V>(p.b), keep = splat<V>(p.keep);
-        span(row, begin, end, [=](V was) LIGHTSHOW_SPAN_TARGET { return over(was, r, g, b, keep); });
+    template <class Paint>
+    LIGHTSHOW_SPAN_TARGET static void rows(uint16_t* row, ptrdiff_t stride, const SpanEnds* ends, int count,
+                                           const SpanPaint& p) {
+        const Paint paint(p);
+        for (int i = 0; i < count; ++i, row += stride) span(row, ends[i].begin, ends[i].end, paint);
     }
 
-    LIGHTSHOW_SPAN_TARGET static void light(uint16_t* row, int begin, int end, const SpanPaint& p) {
-        const V r = splat<V>(p.r), g = splat<V>(p.g), b = splat<V>(p.b);
-        span(row, begin, end, [=](V was) LIGHTSHOW_SPAN_TARGET { return add(was, r, g, b); });
+    static constexpr SpanKernels table(const char* name) {
+        return {name, lanes, one<Fill>, one<Over>, one<Add>, rows<Fill>, rows<Over>, rows<Add>};
     }
-
-    static constexpr SpanKernels table(const char* name) { return {name, lanes, fill, alpha, light}; }
 };
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include "draw/spans.h"
 
+#include "draw/blend_rules.h"
 #include "draw/spans_each.h"
 
 namespace lightshow::blend {
+
+SpanPaint span_paint(uint8_t r, uint8_t g, uint8_t b, uint8_t alpha) {
+    return {pack565<uint16_t>(r, g, b), scale255<uint16_t>(r, alpha), scale255<uint16_t>(g, alpha),
+            scale255<uint16_t>(b, alpha), static_cast<uint16_t>(255 - alpha)};
+}
 
 std::vector<const SpanKernels*> runnable_span_kernels() {
     std::vector<const SpanKernels*> kernels{&scalar_span_kernels, &vector_span_kernels};

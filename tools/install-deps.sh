@@ -12,7 +12,7 @@ run_packages=(
 )
 package_packages=(dpkg-dev help2man lintian imagemagick)
 test_packages=(
-  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev python3
+  libgtest-dev libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev python3
   xvfb xauth xdotool x11-xserver-utils imagemagick vorbis-tools ffmpeg sox openbox x11-utils
   emscripten binaryen dpkg-dev chromium firefox-esr webkit2gtk-driver pulseaudio
   g++-mingw-w64-x86-64-posix meson ninja-build wine wine64

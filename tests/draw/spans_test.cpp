@@ -14,15 +14,17 @@ using namespace lightshow::blend;
 
 namespace {
 
+// Colours at alphas, as the renderer makes their paints.
 std::vector<SpanPaint> paints() {
     std::vector<SpanPaint> p;
     std::mt19937 rng(3);
     for (int i = 0; i < 64; ++i) {
-        const auto level = [&] { return static_cast<uint16_t>(rng() % 256); };
-        p.push_back({static_cast<uint16_t>(rng()), level(), level(), level(), level()});
+        const auto level = [&] { return static_cast<uint8_t>(rng() % 256); };
+        p.push_back(span_paint(level(), level(), level(), level()));
     }
-    p.push_back({0xffff, 255, 255, 255, 0});  // the extremes
-    p.push_back({0, 0, 0, 0, 255});
+    p.push_back(span_paint(255, 255, 255, 255));  // the extremes
+    p.push_back(span_paint(255, 255, 255, 0));
+    p.push_back(span_paint(0, 0, 0, 255));
     return p;
 }
 
@@ -49,7 +51,7 @@ TEST(Spans, EveryKernelPaintsOnlyItsSpanAtEveryLengthAndOffset) {
     std::mt19937 rng(5);
     std::vector<uint16_t> row(lightshow::picture_width), want, got;
     for (uint16_t& w : row) w = static_cast<uint16_t>(rng());
-    const SpanPaint p{0x1234, 10, 200, 99, 77};
+    const SpanPaint p = span_paint(10, 200, 99, 77);
     for (const SpanKernels* k : runnable_span_kernels())
         for (auto span : {&SpanKernels::fill, &SpanKernels::alpha, &SpanKernels::light})
             for (int from = 0; from < lightshow::picture_width; from += from == 17 ? lightshow::picture_width - 130 : 1)
