@@ -7,6 +7,7 @@
 #include "capture/image_file.h"
 #include "capture/offscreen_show.h"
 #include "capture/video_pipe.h"
+#include "flashes/flash_rules.h"
 #include "sound/track.h"
 
 #include <algorithm>
@@ -54,8 +55,8 @@ void capture_video(const CaptureOptions& o) {
     if (last < first) throw std::runtime_error("no frame of the show lies in that time");
     const std::string partial = o.output + ".partial";
     const Sound sound = decode_track(embedded_track());
-    const auto first_sample = static_cast<size_t>(first * sound.rate / 60);
-    const auto samples = static_cast<size_t>((last - first + 1) * sound.rate / 60);
+    const auto first_sample = static_cast<size_t>(first * sound.rate / flashes::frames_per_second);
+    const auto samples = static_cast<size_t>((last - first + 1) * sound.rate / flashes::frames_per_second);
     Progress progress(last - first + 1);
     auto wanted = [&](long f) { return f >= first && f <= last; };
     if (ffmpeg_installed()) {

@@ -94,7 +94,7 @@ CaptureOptions parse_capture_options(const std::vector<std::string>& args) {
             o.to = seconds(flag, value);
         } else if (flag == "--scale") {
             if (value.size() != 1 || value[0] < '1' || value[0] > '4') throw std::invalid_argument("--scale is 1, 2, 3 or 4");
-            o.width = GlRenderer::width * (value[0] - '0'), o.height = GlRenderer::height * (value[0] - '0');
+            o.width = picture_width * (value[0] - '0'), o.height = picture_height * (value[0] - '0');
         } else if (flag == "--size") {
             parse_size(value, o);
         } else if (flag == "--stills") {

@@ -1,7 +1,7 @@
 // The command line of lightshow-capture, and where its moments fall among the show's frames.
 #pragma once
 
-#include "draw/gl_renderer.h"
+#include "draw/picture.h"
 #include "runner/landmarks.h"
 #include "state/show_clock.h"
 
@@ -14,14 +14,14 @@
 namespace lightshow {
 
 // Whether frames of `width` x `height` hold the picture scaled, not as it is drawn.
-inline bool rescaled(int width, int height) { return width != GlRenderer::width || height != GlRenderer::height; }
+inline bool rescaled(int width, int height) { return width != picture_width || height != picture_height; }
 
 struct CaptureOptions {
     uint64_t seed = reference_seed;
     double from = 0;  // seconds from the start of the music
     double to = show_end_s;
     // Of each frame written: the picture as drawn, or a frame that it is scaled into.
-    int width = GlRenderer::width, height = GlRenderer::height;
+    int width = picture_width, height = picture_height;
     bool archive = false;            // lossless video and sound (also for an output named .mkv)
     std::vector<double> stills;  // seconds; when given, only these frames are written
     std::string output;

@@ -1,7 +1,7 @@
 #include "capture/fidelity.h"
 
 #include "capture/child_process.h"
-#include "draw/gl_renderer.h"
+#include "draw/picture.h"
 #include "draw/letterbox.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace lightshow {
 
 namespace {
 
-constexpr int W = GlRenderer::width, H = GlRenderer::height;
+constexpr int W = picture_width, H = picture_height;
 
 // One colour in the 5x5 pixels around (x, y).
 bool flat_at(const std::vector<uint8_t>& picture, int x, int y) {

@@ -4,7 +4,7 @@
 #include "capture/frames_in.h"
 #include "capture/image_file.h"
 #include "capture/offscreen_show.h"
-#include "draw/gl_renderer.h"
+#include "draw/picture.h"
 #include "flashes/analyzer.h"
 
 #include <algorithm>
@@ -38,7 +38,7 @@ std::unique_ptr<flashes::Analyzer> measure(const CaptureOptions& o) {
         return analyzer;
     }
     const long first = frame_from(o.from), last = std::min(frame_from(o.to) - 1, last_frame);
-    auto analyzer = std::make_unique<flashes::Analyzer>(GlRenderer::width, GlRenderer::height, first);
+    auto analyzer = std::make_unique<flashes::Analyzer>(picture_width, picture_height, first);
     Progress progress(last - first + 1);
     render_frames(o, last, [&](long f) { return f >= first; }, [&](long f, std::vector<uint8_t> rgb) {
         analyzer->add(rgb.data());

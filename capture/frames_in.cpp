@@ -1,6 +1,7 @@
 #include "capture/frames_in.h"
 
 #include "capture/video_pipe.h"
+#include "flashes/flash_rules.h"
 
 #include <array>
 #include <filesystem>
@@ -13,7 +14,8 @@ namespace {
 // ffmpeg's input options for `path`: a folder is its PNG files in the order of their names.
 std::vector<std::string> input_of(const std::string& path) {
     if (std::filesystem::is_directory(path))
-        return {"-framerate", "60", "-pattern_type", "glob", "-i", as_file_argument(path + "/*.png")};
+        return {"-framerate", std::to_string(flashes::frames_per_second), "-pattern_type", "glob", "-i",
+                as_file_argument(path + "/*.png")};
     if (!std::filesystem::exists(path)) throw std::runtime_error(path + " does not exist");
     return {"-i", as_file_argument(path)};
 }
@@ -46,7 +48,7 @@ FramesIn::FramesIn(const std::string& path) {
     const PictureSize size = picture_size(path);
     width_ = size.width, height_ = size.height;
     ffmpeg_.emplace(command({"ffmpeg", "-loglevel", "error", "-nostdin"}, input_of(path),
-                            {"-vf", "fps=60", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}),
+                            {"-vf", "fps=" + std::to_string(flashes::frames_per_second), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}),
                     ChildProcess::Pipe::from_its_output);
 }
 

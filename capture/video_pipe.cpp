@@ -1,6 +1,7 @@
 #include "capture/video_pipe.h"
 
 #include "capture/capture_options.h"
+#include "flashes/flash_rules.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -46,7 +47,8 @@ std::vector<std::string> encoding(VideoPipe::Kind kind, bool scaled) {
 std::vector<std::string> command(const std::string& path, int width, int height, const std::string& audio_wav,
                                  VideoPipe::Kind kind) {
     std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-nostdin", "-y", "-f", "rawvideo", "-pix_fmt",
-                                     "rgb24", "-s", std::to_string(width) + "x" + std::to_string(height), "-r", "60",
+                                     "rgb24", "-s", std::to_string(width) + "x" + std::to_string(height),
+                                     "-r", std::to_string(flashes::frames_per_second),
                                      "-i", "-", "-i", as_file_argument(audio_wav), "-map", "0:v", "-map", "1:a"};
     for (std::string& a : encoding(kind, rescaled(width, height))) args.push_back(std::move(a));
     args.push_back(as_file_argument(path));

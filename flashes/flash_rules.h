@@ -17,9 +17,11 @@ inline constexpr float min_red_change = 20.0f;
 inline constexpr double red_saturation = 0.8;  // R / (R + G + B), linear
 inline constexpr double red_scale = 320;       // red value = (R - G - B) * 320, linear
 
+// The show's frame rate, which the flash rules count in: written here, on the lowest floor that
+// needs it.
+inline constexpr int frames_per_second = 60;
 // More than three flashes, that is more than six transitions, within any second fail where they
 // cover `min_area` of the screen or more.
-inline constexpr int frames_per_second = 60;
 inline constexpr int max_transitions = 6;
 inline constexpr double min_area = 0.25;
 

@@ -2,6 +2,8 @@
 // 32 bits; and the frames that carry the passes to the screen.
 #pragma once
 
+#include "flashes/flash_rules.h"
+
 namespace lightshow {
 
 inline constexpr float zeit_start = -200.0f;
@@ -21,10 +23,10 @@ constexpr long passes_in_show() {
 }
 
 // Frames: 0 and 1 are the two white flashes, frame f >= 2 shows pass f - 1. Frame f is due on
-// screen f/60 s after the music starts.
+// screen f/60 s after the music starts (60: `flashes::frames_per_second`).
 inline constexpr long last_frame = passes_in_show() + 1;
-inline constexpr double frame_ms = 1000.0 / 60;
-constexpr double due_ms(long frame) { return double(frame) * 1000.0 / 60; }
+inline constexpr double frame_ms = 1000.0 / flashes::frames_per_second;
+constexpr double due_ms(long frame) { return double(frame) * 1000.0 / flashes::frames_per_second; }
 // When the show's last frame leaves the screen, in seconds from the start of the music.
 inline constexpr double show_end_s = due_ms(last_frame + 1) / 1000;
 

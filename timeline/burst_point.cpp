@@ -14,8 +14,8 @@ void burst_point(Show& show) {
     v.burstage += 1;
     if (v.burstage > 50) {
         v.burstage = 0;
-        v.burstx = static_cast<int32_t>(show.rng.U(1024));
-        v.bursty = static_cast<int32_t>(show.rng.U(768));
+        v.burstx = static_cast<int32_t>(show.rng.U(picture_width));
+        v.bursty = static_cast<int32_t>(show.rng.U(picture_height));
     }
 }
 

@@ -6,14 +6,14 @@ namespace lightshow {
 
 namespace {
 
-// Size 1024/s by 768/s with s from 0 to 9. A draw of s = 0 has no size: it makes no rectangle,
+// Size picture_width/s by picture_height/s with s from 0 to 9. A draw of s = 0 has no size: it makes no rectangle,
 // though its colour and position are still drawn so the random sequence runs as for any other.
 void random_rect(Show& show, int grey) {
     const auto s = static_cast<int32_t>(show.rng.U(10));
     show.canvas.set_colour(grey, grey, grey);
-    const double x = show.rng.U(1024);
-    const double y = show.rng.U(768);
-    if (s != 0) show.canvas.fill_rect(x, y, 1024 / s, 768 / s);
+    const double x = show.rng.U(picture_width);
+    const double y = show.rng.U(picture_height);
+    if (s != 0) show.canvas.fill_rect(x, y, picture_width / s, picture_height / s);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 namespace lightshow {
 
 void block_grid(Show& show) {
-    for (int32_t x = 0; x <= 1024; x += 51)
-        for (int32_t y = 0; y <= 768; y += 38) tbb::Create(show, static_cast<float>(x), static_cast<float>(y));
+    for (int32_t x = 0; x <= picture_width; x += 51)
+        for (int32_t y = 0; y <= picture_height; y += 38) tbb::Create(show, static_cast<float>(x), static_cast<float>(y));
 }
 
 void rectangle_grid(Show& show) {

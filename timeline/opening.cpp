@@ -8,7 +8,7 @@ namespace lightshow {
 namespace {
 
 void sweep_line(Show& show, double y, int32_t grey) {
-    const auto x = static_cast<float>(show.rng.U(1024));
+    const auto x = static_cast<float>(show.rng.U(picture_width));
     tl::Create(show, x, static_cast<float>(y), grey, grey, grey, 0.0f);
 }
 
@@ -21,7 +21,7 @@ void opening(Show& show) {
         opening_flicker(show);
     }
     const auto grey = static_cast<int32_t>(v.sweepgrey);
-    sweep_line(show, 768 - v.sweepy, grey);  // bottom row
+    sweep_line(show, picture_height - v.sweepy, grey);  // bottom row
     sweep_line(show, v.sweepy, grey);        // top row
     v.sweepgrey -= 0.1f;
     v.sweepy += 0.6f;

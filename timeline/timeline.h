@@ -4,6 +4,7 @@
 #pragma once
 
 #include "effects/tb.h"
+#include "draw/picture.h"
 #include "state/show.h"
 
 #include <cstdint>
@@ -45,8 +46,8 @@ void draw_credits(Show& show);
 // rectangle's (xfakt, yfakt), called once per rectangle just before it is made.
 template <class Divisors>
 void tb_grid(Show& show, int32_t farbe, Divisors divisors) {
-    for (int32_t x = 0; x <= 1024; x += 25)
-        for (int32_t y = 0; y <= 768; y += 19) {
+    for (int32_t x = 0; x <= picture_width; x += 25)
+        for (int32_t y = 0; y <= picture_height; y += 19) {
             const std::pair<int32_t, int32_t> d = divisors();
             tb::Create(show, static_cast<float>(x), static_cast<float>(y), farbe, d.first, d.second);
         }
