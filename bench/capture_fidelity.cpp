@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         std::vector<long> frames;
         for (double t : moments)
             if (frame_at(t) >= first && t < to) frames.push_back(frame_at(t));
-        const auto stills = pictures(frames, GlRenderer::width, GlRenderer::height);
+        const auto stills = pictures(frames, picture_width, picture_height);
         const auto sized = pictures(frames, size.width, size.height);
         for (long f : frames) {
             const Fidelity got = compare_at_pixel_centres(

@@ -14,6 +14,7 @@ declare -A measurements=(
   [startup]="Start-up|$here/startup_bench.sh $build"
   [show-render]="The whole show's passes off screen, llvmpipe|$build/show_render_bench 3"
   [draw]="The drawing layer: a heavy frame and the fill rate|$build/draw_bench"
+  [cpu-render]="The CPU renderer beside llvmpipe and pixman, on 2 cores|$here/cpu_render_table.sh $build"
   [decode]="Decoding the track|$build/decode_bench"
   [present]="The live show under Xvfb: the picture against the music|$here/present_bench.sh $build 0 1 2"
   [present-without-gl]="The live show under Xvfb without GLX: the picture against the music|$here/present_bench.sh --without-glx $build 0 1 2"
@@ -23,7 +24,7 @@ declare -A measurements=(
   [capture]="The capture's speed and memory on 2 cores|$here/capture_bench.sh $build"
   [soundtrack]="The soundtrack's levels and hits|$build/tools/soundtrack_stats $build/assets/rera.ogg"
 )
-every=(flashes gentle flash-filters gentle-stills startup show-render draw decode present present-without-gl page page-2d publish capture soundtrack)
+every=(flashes gentle flash-filters gentle-stills startup show-render draw cpu-render decode present present-without-gl page page-2d publish capture soundtrack)
 names=("$@")
 [[ ${#names[@]} -gt 0 ]] || names=("${every[@]}")
 for name in "${names[@]}"; do
