@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
+#include <numbers>
 #include <random>
 #include <sstream>
 #include <string>
@@ -155,11 +156,11 @@ TEST(RasterPolygon, AStrictlyConvexQuadCoversTheCentresOfItsTwoTrianglesAndTheyS
         // Turned rectangles as the show draws them (lines and blocks, some thinner than a pixel,
         // some with whole-pixel corners and edges along rows and columns), and any convex quads.
         const double cx = u(rng) * picture_width, cy = u(rng) * picture_height;
-        const double turn = t % 4 == 0 ? (rng() % 4) * M_PI / 2 : u(rng) * 2 * M_PI;
+        const double turn = t % 4 == 0 ? (rng() % 4) * std::numbers::pi / 2 : u(rng) * 2 * std::numbers::pi;
         const double w = t % 5 == 0 ? u(rng) : u(rng) * 200, h = t % 3 == 0 ? u(rng) * 2 : u(rng) * 100;
-        double angles[4] = {0, M_PI / 2, M_PI, 3 * M_PI / 2};
+        double angles[4] = {0, std::numbers::pi / 2, std::numbers::pi, 3 * std::numbers::pi / 2};
         if (t % 6 == 5) {
-            for (double& a : angles) a = u(rng) * 2 * M_PI;
+            for (double& a : angles) a = u(rng) * 2 * std::numbers::pi;
             std::sort(angles, angles + 4);
         }
         const bool mirrored = t % 2;  // corners clockwise
