@@ -1,5 +1,6 @@
 #include "draw/window_scaling.h"
 
+#include "draw/blend_rules.h"
 #include "draw/letterbox.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@ namespace lightshow {
 
 namespace {
 
-// A 5- or 6-bit channel as the GL pass on llvmpipe writes it into an 8-bit window: its bits
-// repeated into the low ones.
-uint32_t widened(uint32_t level, int bits) { return level << (8 - bits) | level >> (2 * bits - 8); }
-
 // The picture pixel under the centre of window pixel `at`, counted the way `box` counts from
 // `origin`, clamped into the picture as the GL pass's sampler clamps.
 int sampled(int at, int origin, double scale, int size) {
@@ -24,8 +21,9 @@ int sampled(int at, int origin, double scale, int size) {
 }  // namespace
 
 uint32_t window_pixel(uint16_t word, const PixelLayout& layout) {
-    return widened(word >> 11, 5) << layout.red_shift | widened(word >> 5 & 63, 6) << layout.green_shift |
-           widened(word & 31, 5) << layout.blue_shift;
+    // Each channel widened as the GL pass on llvmpipe writes it into an 8-bit window.
+    return uint32_t(blend::red8(word)) << layout.red_shift | uint32_t(blend::green8(word)) << layout.green_shift |
+           uint32_t(blend::blue8(word)) << layout.blue_shift;
 }
 
 void WindowScaler::plan(int width, int height) {
