@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 
-
 namespace lightshow {
 
 GlPresenter::GlPresenter(SDL_Window* window, bool gentle) : window_(window) {
