@@ -64,16 +64,17 @@ public:
           refresh_ms_(screen.refresh_ms()) {}
 
     Ending play(const std::function<void()>& start_music) {
-        // The first frame is on screen as the music starts: the sound follows within its device's
-        // buffer, the picture never leads it by more. It is the first white frame, or the frame of
-        // the moment the runner was brought to.
+        // The first frame reaches the screen as the music is first heard, and the frames after it
+        // follow at their times: shown before, it would stay there for as long as the device takes
+        // to begin. It is the first white frame, or the frame of the moment the runner was brought to.
         const double begun = clock_.now_ms();
         runner_.compose(std::max(0L, runner_.frame()));
         screen_.render(runner_.batch());
         cost_ms_ = std::min(max_cost_ms, clock_.now_ms() - begun);
+        start_music();
+        if (const auto end = wait_for_music_to_begin()) return *end;
         screen_.present();
         shown_ms_ = clock_.now_ms();
-        start_music();
         while (!runner_.finished()) {
             if (const auto end = stopped()) return *end;
             if (!present_next()) continue;
@@ -139,6 +140,16 @@ private:
         for (double heard; (heard = music_.heard_ms()) < due;) {
             if (const auto end = stopped()) return end;
             clock_.sleep_until(clock_.now_ms() + std::min(due - heard, frame_ms));
+        }
+        return std::nullopt;
+    }
+
+    // Until the music moves on from where it starts, polled each millisecond: a device takes a
+    // callback or two to begin playing.
+    std::optional<Ending> wait_for_music_to_begin() {
+        for (const double from = music_.heard_ms(); music_.heard_ms() <= from;) {
+            if (const auto end = stopped()) return end;
+            clock_.sleep_until(clock_.now_ms() + 1);
         }
         return std::nullopt;
     }

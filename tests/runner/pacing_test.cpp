@@ -197,6 +197,12 @@ TEST(Pacing, EveryPassRunsOnceAndEveryPresentIsOnTheMusic) {
         // and refreshes are foreseen half a millisecond early.
         EXPECT_GE(earliest, -0.1 - s.early_ms) << "a frame on screen before its time";
         EXPECT_LT(latest, frame_ms + hold_ms + 1.5 + s.extra_lag_ms) << "a frame more than one frame late";
+        // The first frame waits for the music to begin, not on screen while the device begins.
+        ASSERT_GE(w.presents.size(), 2u);
+        if (s.render_ms < frame_ms) {
+            EXPECT_LE(w.presents[1].on_screen_ms - w.presents[0].on_screen_ms, 2 * frame_ms + 1.5)
+                << "the first frame stayed on screen while the music began";
+        }
         const long skipped = last_frame + 1 - long(w.presents.size());
         EXPECT_GE(skipped, s.skipped_least);
         EXPECT_LE(skipped, s.skipped_most);
@@ -221,8 +227,8 @@ TEST(Pacing, FromAMomentAndThroughADelayEveryFrameIsOnTheMusicAsHeard) {
         const auto [earliest, latest] = whole_show(
             run.ending, run.canvas, w.presents,
             [&](double at) {
-                // The first frame stays on screen until the ear hears the music, or, leading, is
-                // shown as the music starts: it is judged above, the others here.
+                // The first frame comes as the device begins to play, which a leading picture
+                // cannot be before: it is judged above, the others here.
                 const double ear = w.truth_ms(at) - c.delay_ms;
                 return at <= w.presents.front().on_screen_ms ? std::nan("") : ear;
             },
