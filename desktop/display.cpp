@@ -90,6 +90,7 @@ Display::Display(const Placement& where, bool gentle) : drawing_(drawing_threads
     if (gentle) throw DisplayError("the gentle way to watch needs OpenGL 3.3, which this display does not offer (" + no_gl + ")");
     window_ = open_window(where, 0);
     if (!window_) throw DisplayError(sdl_error("cannot open the display window"));
+    SDL_ShowWindow(window_.get());
     presenter_ = std::make_unique<SurfacePresenter>(window_.get());
     std::fprintf(stderr, "lightshow: no OpenGL 3.3 (%s); the picture is shown without it, not timed to the screen's refresh\n",
                  no_gl.c_str());
@@ -98,7 +99,9 @@ Display::Display(const Placement& where, bool gentle) : drawing_(drawing_threads
 Display::~Display() = default;
 
 Display::Window Display::open_window(const Placement& where, uint32_t gl) const {
-    const Uint32 flags = gl | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until a presenter can show a picture in it: a window made for GL that cannot have
+    // it is never seen.
+    const Uint32 flags = gl | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (where.window) {
         const SDL_Rect r = window_on(where.screen, where);
         return Window(SDL_CreateWindow("lightshow", r.x, r.y, r.w, r.h, flags | SDL_WINDOW_RESIZABLE));

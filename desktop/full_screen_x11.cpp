@@ -38,7 +38,7 @@ SDL_Window* open_full_screen_window(const char* title, const SDL_Rect& bounds, U
         SDL_DestroyWindow(window);
         return create(SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    if (window) SDL_ShowWindow(window);
+    if (window && !(flags & SDL_WINDOW_HIDDEN)) SDL_ShowWindow(window);
     return window;
 }
 

@@ -19,6 +19,7 @@ GlPresenter::GlPresenter(SDL_Window* window, bool gentle) : window_(window) {
         SDL_GL_DeleteContext(context_);
         throw DisplayError(e.what());
     }
+    SDL_ShowWindow(window_);  // only now that it can show the picture; its refresh is timed on screen
     refresh_ms_ = measure_refresh();
 }
 

@@ -14,8 +14,9 @@ namespace lightshow {
 
 class GlPresenter final : public Presenter {
 public:
-    // `window` was made with SDL_WINDOW_OPENGL. Throws DisplayError, having made nothing, when no
-    // OpenGL 3.3 core context or no GL renderer can be made in it.
+    // `window` was made with SDL_WINDOW_OPENGL, hidden; it is shown once the GL can show a picture.
+    // Throws DisplayError, having made nothing and shown nothing, when no OpenGL 3.3 core context or
+    // no GL renderer can be made in it.
     GlPresenter(SDL_Window* window, bool gentle);
     ~GlPresenter() override;
     GlPresenter(const GlPresenter&) = delete;

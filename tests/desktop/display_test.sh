@@ -32,7 +32,7 @@ for wm in none openbox; do
       grep -q _NET_WM_STATE_FULLSCREEN <(xprop -id "$wid" _NET_WM_STATE)
     kill "$prog_pid"; wait "$prog_pid" 2>/dev/null || true; prog_pid=""
     stop_openbox
-    kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
+    stop_xvfb
 
     what="$size, $wm"
     for strip in "${edges[@]}"; do

@@ -2,8 +2,9 @@
 # The real program on an X server without GLX (Xvfb -extension GLX): the show plays all the same,
 # the picture scaled on the CPU between black bars, full screen and in a window; it says so in one
 # line; Escape ends it within a second; --from 165.3 shows the credits; --gentle, which needs
-# OpenGL 3.3, is refused in one line with status 1. (The shapes at many sizes, with and without a
-# window manager: display_test.sh, run without GLX too.)
+# OpenGL 3.3, is refused in one line with status 1. With GLX but no 3.3 context, the window made
+# for GL is never seen. (The shapes at many sizes, with and without a window manager:
+# display_test.sh, run without GLX too.)
 set -euo pipefail
 prog=$1
 source "$(dirname "$0")/../support/xvfb.sh"
@@ -54,5 +55,29 @@ check "without GLX, --gentle: status 1 promptly (got $status)" test "$status" = 
 check "without GLX, --gentle: one line ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
 check "without GLX, --gentle: the line says the gentle way needs OpenGL 3.3" \
   grep -q '^lightshow: the gentle way to watch needs OpenGL 3.3' "$work/stderr"
+
+# GLX without a 3.3 core context (as a driver offering only older OpenGL): the window made for GL
+# goes before it is ever seen; the one window mapped is the one showing the picture.
+start_xvfb 1024x768
+stdbuf -oL xev -root -event substructure -event property >"$work/xev" &
+at_exit kill "$!"
+# Listening once it sees a property of the root window change.
+for _ in $(seq 200); do
+  grep -q PropertyNotify "$work/xev" && break
+  xprop -root -f LIGHTSHOW_TEST 8s -set LIGHTSHOW_TEST ready
+  sleep 0.05
+done
+grep -q PropertyNotify "$work/xev" || fail "xev sees no event on the root window"
+MESA_GL_VERSION_OVERRIDE=3.1 SDL_AUDIODRIVER=dummy "$prog" --window 640x480 2>"$work/stderr" &
+prog_pid=$!
+wid=$(wait_for_window)
+in_window() { convert "$1" -crop "$(window_place "$wid")" +repage "$work/window.png" && picture_up "$work/window.png"; }
+shoot_until "$work/screen.png" in_window >/dev/null
+press_escape "$wid"
+check "no 3.3 context: Escape ends the show with status 0 (got $status)" test "$status" = 0
+check "no 3.3 context: the line says the picture is shown without OpenGL 3.3 ($(cat "$work/stderr"))" \
+  grep -q '^lightshow: no OpenGL 3.3 (.*); the picture is shown without it' "$work/stderr"
+check "no 3.3 context: one window mapped, not the one made for GL first ($(grep -c MapNotify "$work/xev") mapped)" \
+  test "$(grep -c MapNotify "$work/xev")" = 1
 
 checks_done

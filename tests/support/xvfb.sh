@@ -16,7 +16,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The server counts as started once a client is served, not when it has said its number: on a
 # loaded machine a program started in between could find no display.
+stop_xvfb() {
+  [[ -n $xvfb_pid ]] && { kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; }
+  xvfb_pid=""
+}
+
 start_xvfb() {  # start_xvfb WIDTHxHEIGHT [XVFB_OPTION...]  (-extension GLX: a server without GLX)
+  stop_xvfb  # one server at a time: the one before goes
   Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset "${@:2}" 3>"$work/display" 2>/dev/null &
   xvfb_pid=$!
   for _ in $(seq 600); do
