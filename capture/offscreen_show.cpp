@@ -2,7 +2,7 @@
 
 #include "base/signals.h"
 #include "draw/cpu_renderer.h"
-#include "draw/gl_renderer.h"
+#include "draw/gl_picture_view.h"
 #include "draw/offscreen_gl.h"
 #include "draw/picture_scale.h"
 #include "flashes/work_pool.h"
@@ -37,18 +37,18 @@ public:
     GentleLimiter() {
         try {
             gl_.emplace();
-            renderer_ = std::make_unique<GlRenderer>();
+            view_ = std::make_unique<GlPictureView>();
         } catch (const std::runtime_error& e) {
             throw std::runtime_error(std::string("--gentle needs OpenGL 3.3 (its flash limiter runs on the GPU for now), and there is none here: ") + e.what());
         }
-        renderer_->set_gentle(true);
+        view_->set_gentle(true);
     }
-    void step(const Picture& picture) { renderer_->show(picture); }
-    std::vector<uint8_t> shown(int width, int height) { return renderer_->read_rgb(width, height); }
+    void step(const Picture& picture) { view_->show(picture); }
+    std::vector<uint8_t> shown(int width, int height) { return view_->read_rgb(width, height); }
 
 private:
     std::optional<OffscreenGl> gl_;
-    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<GlPictureView> view_;
 };
 
 }  // namespace

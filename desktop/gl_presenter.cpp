@@ -12,10 +12,10 @@ GlPresenter::GlPresenter(SDL_Window* window, bool gentle) : window_(window) {
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) throw DisplayError(SDL_GetError());
     try {
-        renderer_ = std::make_unique<GlRenderer>();
-        renderer_->set_gentle(gentle);
+        view_ = std::make_unique<GlPictureView>();
+        view_->set_gentle(gentle);
     } catch (const std::exception& e) {
-        renderer_.reset();
+        view_.reset();
         SDL_GL_DeleteContext(context_);
         throw DisplayError(e.what());
     }
@@ -24,7 +24,7 @@ GlPresenter::GlPresenter(SDL_Window* window, bool gentle) : window_(window) {
 }
 
 GlPresenter::~GlPresenter() {
-    renderer_.reset();
+    view_.reset();
     SDL_GL_DeleteContext(context_);
 }
 
@@ -34,7 +34,7 @@ double GlPresenter::measure_refresh() {
     // The blank target, blitted once: a software driver compiles the blit here, not at the
     // first frame of the show.
     show_target();
-    renderer_->finish();
+    view_->finish();
     if (SDL_GL_SetSwapInterval(1) != 0) return 0;
     constexpr int samples = 10;
     double intervals[samples];
@@ -42,7 +42,7 @@ double GlPresenter::measure_refresh() {
     for (int i = -1, unpaced = 0; i < samples; ++i) {
         show_target();
         SDL_GL_SwapWindow(window_);
-        renderer_->finish();  // the swap has really happened, not just been queued
+        view_->finish();  // the swap has really happened, not just been queued
         const double now = clock_ms::monotonic();
         if (i >= 0) {
             intervals[i] = now - last;
@@ -60,13 +60,13 @@ double GlPresenter::measure_refresh() {
 void GlPresenter::show_target() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);  // pixels, not window units: right on HiDPI; followed as it changes
-    renderer_->draw_to_window(w, h);
+    view_->draw_to_window(w, h);
 }
 
 void GlPresenter::show(const Picture& picture) {
-    renderer_->show(picture);
+    view_->show(picture);
     show_target();
-    renderer_->finish();  // the frame's whole cost is spent here, not hidden in the swap
+    view_->finish();  // the frame's whole cost is spent here, not hidden in the swap
 }
 
 void GlPresenter::present() { SDL_GL_SwapWindow(window_); }

@@ -1,10 +1,10 @@
 // The picture shown with OpenGL 3.3 core: uploaded each frame, scaled into the window crisp and
-// letterboxed (GlRenderer::draw_to_window), in the gentle mode limited on its way; presents timed
+// letterboxed (GlPictureView::draw_to_window), in the gentle mode limited on its way; presents timed
 // to the display's refresh where it proves to keep one.
 #pragma once
 
 #include "desktop/presenter.h"
-#include "draw/gl_renderer.h"
+#include "draw/gl_picture_view.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ class GlPresenter final : public Presenter {
 public:
     // `window` was made with SDL_WINDOW_OPENGL, hidden; it is shown once the GL can show a picture.
     // Throws DisplayError, having made nothing and shown nothing, when no OpenGL 3.3 core context or
-    // no GL renderer can be made in it.
+    // no GL picture view can be made in it.
     GlPresenter(SDL_Window* window, bool gentle);
     ~GlPresenter() override;
     GlPresenter(const GlPresenter&) = delete;
@@ -32,7 +32,7 @@ private:
 
     SDL_Window* window_;
     void* context_ = nullptr;
-    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<GlPictureView> view_;
     double refresh_ms_ = 0;
 };
 

@@ -2,7 +2,6 @@
 
 #include "draw/gl_api.h"
 #include "draw/gl_program.h"
-#include "draw/letterbox.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -48,73 +47,26 @@ void main() {
 }
 )";
 
-// The picture in the window (as drawn, or as the gentle mode shows it), sampled with the
-// sharp-bilinear rule.
-const char* const window_src = R"(
-out vec4 frag;
-uniform sampler2D picture;  // filtered linearly
-uniform vec2 origin;        // the picture's lower left corner in window pixels
-uniform float scale;        // window pixels per picture pixel
-void main() {
-    vec2 at = (gl_FragCoord.xy - origin) / scale;  // in picture pixels
-    if (scale >= 1.0) {
-        // The sample point moves to the centre of the picture pixel it falls in, except within
-        // half a window pixel of that pixel's edge, where it slides across to the neighbour.
-        vec2 from_centre = fract(at) - 0.5;
-        float core = 0.5 - 0.5 / scale;
-        at = floor(at) + 0.5 + (from_centre - clamp(from_centre, -core, core)) * scale;
-    }
-    vec2 uv = at / vec2(textureSize(picture, 0));
-    frag = vec4(texture(picture, uv).rgb, 1.0);
-}
-)";
 
-constexpr int spare_unit = 2;  // for textures made or drawn into: not the font's or the picture's
+constexpr int font_unit = 0;
 
-unsigned link(const char* fragment_src, const char* vertex = vertex_src.c_str()) {
-    const unsigned program = link_program(vertex, fragment_src);
+unsigned link(const char* fragment_src) {
+    const unsigned program = link_program(vertex_src.c_str(), fragment_src);
     glUseProgram(program);
-    if (const GLint atlas = glGetUniformLocation(program, "atlas_size"); atlas >= 0)
-        glUniform2f(atlas, FontAtlas::width, FontAtlas::height);
-    if (const GLint font = glGetUniformLocation(program, "font"); font >= 0) glUniform1i(font, 0);
-    if (const GLint picture = glGetUniformLocation(program, "picture"); picture >= 0) glUniform1i(picture, 1);
+    glUniform2f(glGetUniformLocation(program, "atlas_size"), FontAtlas::width, FontAtlas::height);
+    if (const GLint font = glGetUniformLocation(program, "font"); font >= 0) glUniform1i(font, font_unit);
     return program;
 }
 
 }  // namespace
 
 GlRenderer::GlRenderer() {
-    // The picture: a 16-bit texture drawn into, and sampled (unit 1) when shown in the window.
-    glGenTextures(1, &picture_);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, picture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, width, height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture_, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("cannot render to a 16-bit RGB565 target");
-
     solid_ = link(solid_src);
     glyph_ = link(glyph_src);
-    window_ = link(window_src, whole_view_vertex_src);
-
     const std::vector<uint8_t> texels = FontAtlas::texels();
-    glGenTextures(1, &font_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, font_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::width, FontAtlas::height, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);  // hard pixel edges at any scale
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Hard pixel edges at any scale.
+    font_ = make_texture(font_unit, GL_R8, FontAtlas::width, FontAtlas::height, GL_RED, GL_UNSIGNED_BYTE, texels.data(), GL_NEAREST);
 
-    glGenVertexArrays(1, &window_vao_);  // the window pass reads no vertex data
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -159,16 +111,9 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &ebo_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
-    glDeleteVertexArrays(1, &window_vao_);
     glDeleteTextures(1, &font_);
-    set_gentle(false);
-    glDeleteFramebuffers(1, &output_fbo_);
-    glDeleteTextures(1, &output_);
-    glDeleteProgram(window_);
     glDeleteProgram(glyph_);
     glDeleteProgram(solid_);
-    glDeleteFramebuffers(1, &fbo_);
-    glDeleteTextures(1, &picture_);
 }
 
 void GlRenderer::grow_indices(size_t quads) {
@@ -184,9 +129,9 @@ void GlRenderer::grow_indices(size_t quads) {
 }
 
 void GlRenderer::submit(const Batch& batch) {
-    glActiveTexture(GL_TEXTURE0);  // the font's unit: another pass or renderer may have used it since
+    glActiveTexture(GL_TEXTURE0 + font_unit);  // another pass or renderer may have used it since
     glBindTexture(GL_TEXTURE_2D, font_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, view_.framebuffer());
     glViewport(0, 0, width, height);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -212,105 +157,18 @@ void GlRenderer::submit(const Batch& batch) {
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.first_quad) * 6 * sizeof(uint32_t)));
     }
     check_gl("the frame's drawing");
-    if (limiter_) limiter_->step(picture_);
+    view_.drawn();
 }
-
-void GlRenderer::show(const Picture& picture) {
-    upload_.resize(picture.size());
-    for (int y = 0; y < height; ++y)  // GL's rows run bottom-up
-        std::copy_n(picture.begin() + (height - 1 - y) * width, width, upload_.begin() + y * width);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, picture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, upload_.data());
-    check_gl("the picture's upload");
-    if (limiter_) limiter_->step(picture_);
-}
-
-void GlRenderer::set_gentle(bool on) {
-    if (!on) return limiter_.reset();
-    if (!limiter_) {
-        limiter_ = std::make_unique<FlashLimiter>(width, height);
-        // A software driver compiles the passes now, not during the show.
-        limiter_->step(picture_);
-        draw_to_window(width, height, output_framebuffer(width, height));
-        glFinish();
-    }
-    limiter_->restart();
-}
-
-unsigned GlRenderer::output_framebuffer(int out_width, int out_height) {
-    if (output_fbo_ && output_width_ == out_width && output_height_ == out_height) return output_fbo_;
-    glDeleteFramebuffers(1, &output_fbo_);
-    glDeleteTextures(1, &output_);
-    glGenTextures(1, &output_);
-    glActiveTexture(GL_TEXTURE0 + spare_unit);
-    glBindTexture(GL_TEXTURE_2D, output_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, out_width, out_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);  // never sampled while drawn into
-    glGenFramebuffers(1, &output_fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, output_fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, output_, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("cannot render a picture of " + std::to_string(out_width) + "x" +
-                                 std::to_string(out_height) + " to read it back");
-    output_width_ = out_width, output_height_ = out_height;
-    return output_fbo_;
-}
-
-void GlRenderer::draw_to_window(int window_width, int window_height, unsigned framebuffer) {
-    clear_window(window_width, window_height, framebuffer);
-    const Letterbox box = letterbox(window_width, window_height, width, height);
-    glViewport(box.x, box.y, box.width, box.height);
-    glDisable(GL_BLEND);
-    glUseProgram(window_);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, limiter_ ? limiter_->shown_texture() : picture_);
-    glUniform2f(glGetUniformLocation(window_, "origin"), float(box.x), float(box.y));
-    glUniform1f(glGetUniformLocation(window_, "scale"), float(box.scale));
-    glBindVertexArray(window_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    check_gl("the picture's way to the window");
-}
-
-void GlRenderer::clear_window(int window_width, int window_height, unsigned framebuffer) {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, window_width, window_height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-}
-
-void GlRenderer::finish() { glFinish(); }
 
 Picture GlRenderer::read_rgb565() {
     Picture rows(static_cast<size_t>(width) * height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, view_.framebuffer());
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 2);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, rows.data());
     check_gl("reading the picture's words back");
     for (int y = 0; y < height / 2; ++y)  // GL's rows run bottom-up
         std::swap_ranges(rows.begin() + y * width, rows.begin() + (y + 1) * width, rows.begin() + (height - 1 - y) * width);
-    return rows;
-}
-
-std::vector<uint8_t> GlRenderer::read_rgb(int out_width, int out_height) {
-    // The target itself when nothing lies between it and the window; otherwise the window pass.
-    unsigned source = fbo_;
-    if (limiter_ || out_width != width || out_height != height) {
-        source = output_framebuffer(out_width, out_height);
-        draw_to_window(out_width, out_height, source);
-    }
-    std::vector<uint8_t> rows(static_cast<size_t>(out_width) * out_height * 3);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, out_width, out_height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    check_gl("reading the picture back");
-    // GL's rows run bottom-up: turned over in place.
-    const size_t stride = static_cast<size_t>(out_width) * 3;
-    for (int y = 0; y < out_height / 2; ++y)
-        std::swap_ranges(rows.begin() + y * stride, rows.begin() + (y + 1) * stride, rows.begin() + (out_height - 1 - y) * stride);
     return rows;
 }
 

@@ -1,14 +1,14 @@
-// Draws a frame's Batch into the show's 1024x768 RGB565 target with OpenGL 3.3 core:
-// one vertex upload per frame, one draw call per run of equal blend mode.
+// Draws a frame's Batch into the show's 1024x768 RGB565 picture with OpenGL 3.3 core: one vertex
+// upload per frame, one draw call per run of equal blend mode. The CPU renderer draws the
+// programs' pictures; this is the reference it is held to, on llvmpipe, in the tests and benches.
 // Needs a current GL context; owns its GL objects.
 #pragma once
 
 #include "draw/batch.h"
-#include "draw/flash_limiter.h"
+#include "draw/gl_picture_view.h"
 #include "draw/picture.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace lightshow {
@@ -22,44 +22,27 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Draws the frame into the target and, in the gentle mode, decides how its flashes are
+    // Draws the frame into the picture and, in the gentle mode, decides how its flashes are
     // limited on their way to the window (and to the picture read back).
     void submit(const Batch& batch);
-    // Takes a picture drawn elsewhere (the CPU renderer's) as the frame: the gentle mode limits
-    // it and draw_to_window shows it, as a frame drawn by submit.
-    void show(const Picture& picture);
-    // The gentle mode (flash_limiter.h) on or off; on, it starts afresh from the next frame.
-    void set_gentle(bool on);
-    // Draws the picture into the window's framebuffer of `width` x `height` pixels, in the largest
-    // 4:3 area, centred between black bars, with hard pixel edges: at a whole-number scale every
-    // picture pixel becomes an exact block; at another scale above 1 each keeps a solid core and
-    // only the window pixel straddling its edge blends ("sharp bilinear"); below 1 the picture is
-    // filtered linearly.
-    // `framebuffer` 0 is the window's own; tests pass one that stands in for it.
-    void draw_to_window(int width, int height, unsigned framebuffer = 0);
-    // Clears the window's framebuffer of `width` x `height` pixels to black.
-    void clear_window(int width, int height, unsigned framebuffer = 0);
-    // Waits until the GL has done everything asked of it.
-    void finish();
-    // Reads back the picture shown as 8-bit RGB, top row first: as the window pass shows it in a
-    // window of `out_width` x `out_height` (bars, scaling and, gently, the limited flashes), or
-    // at the picture's own size exactly as drawn.
-    std::vector<uint8_t> read_rgb(int out_width = width, int out_height = height);
     // Reads back the picture exactly as drawn, its RGB565 words, top row first.
     Picture read_rgb565();
+
+    // The picture's way to the window, as the programs show theirs (gl_picture_view.h).
+    void show(const Picture& picture) { view_.show(picture); }
+    void set_gentle(bool on) { view_.set_gentle(on); }
+    void draw_to_window(int w, int h, unsigned framebuffer = 0) { view_.draw_to_window(w, h, framebuffer); }
+    void clear_window(int w, int h, unsigned framebuffer = 0) { view_.clear_window(w, h, framebuffer); }
+    void finish() { view_.finish(); }
+    std::vector<uint8_t> read_rgb(int out_width = width, int out_height = height) { return view_.read_rgb(out_width, out_height); }
 
 private:
     void grow_indices(size_t quads);
     void warm_up();
-    unsigned output_framebuffer(int out_width, int out_height);  // made or remade for that size
 
-    unsigned fbo_ = 0, picture_ = 0;
-    unsigned solid_ = 0, glyph_ = 0, window_ = 0, vao_ = 0, window_vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
+    GlPictureView view_;
+    unsigned solid_ = 0, glyph_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
     size_t index_quads_ = 0;
-    std::unique_ptr<FlashLimiter> limiter_;  // the gentle mode
-    unsigned output_ = 0, output_fbo_ = 0;    // the picture as shown, to read back
-    int output_width_ = 0, output_height_ = 0;
-    Picture upload_;  // a picture shown, its rows turned over as GL orders them
 };
 
 }  // namespace lightshow

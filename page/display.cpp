@@ -38,7 +38,7 @@ PageDisplay::PageDisplay() {
         return;
     }
     emscripten_webgl_make_context_current(context_);
-    renderer_ = std::make_unique<GlRenderer>();
+    view_ = std::make_unique<GlPictureView>();
     // Handled (true), the loss lets the browser give the context back.
     emscripten_set_webglcontextlost_callback(canvas, this, EM_FALSE, [](int, const void*, void* self) {
         auto* display = static_cast<PageDisplay*>(self);
@@ -54,11 +54,11 @@ PageDisplay::PageDisplay() {
 }
 
 bool PageDisplay::drawable() {
-    if (!renderer_) return true;  // the 2D canvas is never taken away
+    if (!view_) return true;  // the 2D canvas is never taken away
     if (restored_) {
-        renderer_.reset();  // its objects went with the lost context
-        renderer_ = std::make_unique<GlRenderer>();
-        renderer_->set_gentle(gentle_);
+        view_.reset();  // its objects went with the lost context
+        view_ = std::make_unique<GlPictureView>();
+        view_->set_gentle(gentle_);
         lost_ = restored_ = false;
     }
     return !lost_;
@@ -67,14 +67,14 @@ bool PageDisplay::drawable() {
 void PageDisplay::set_gentle(bool on) {
     if (on && !shows_gently()) throw DisplayError(no_gentle);
     gentle_ = on;
-    if (renderer_ && drawable()) renderer_->set_gentle(on);
+    if (view_ && drawable()) view_->set_gentle(on);
 }
 
 PageDisplay::~PageDisplay() {
     if (!context_) return;
     emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_FALSE, nullptr);
     emscripten_set_webglcontextrestored_callback(canvas, nullptr, EM_FALSE, nullptr);
-    renderer_.reset();
+    view_.reset();
     emscripten_webgl_destroy_context(context_);
 }
 
@@ -97,8 +97,8 @@ void PageDisplay::render(const Batch& frame) {
     int w = 0, h = 0;
     fit_canvas(w, h);
     if (canvas_2d_) return canvas_2d_->show(drawer_.picture(), w, h);
-    renderer_->show(drawer_.picture());
-    renderer_->draw_to_window(w, h);
+    view_->show(drawer_.picture());
+    view_->draw_to_window(w, h);
 }
 
 void PageDisplay::black() {
@@ -106,7 +106,7 @@ void PageDisplay::black() {
     int w = 0, h = 0;
     fit_canvas(w, h);
     if (canvas_2d_) return canvas_2d_->black();
-    renderer_->clear_window(w, h);
+    view_->clear_window(w, h);
 }
 
 int PageDisplay::escape_hits() { return take_escape_presses(); }

@@ -1,13 +1,13 @@
 // The show's display in a browser: every frame drawn on the CPU into the 1024x768 16-bit picture
 // and shown on the page's canvas "#show", sized to it in device pixels. With WebGL 2 the GL
-// renderer shows the picture (and limits its flashes in the gentle mode); without it a 2D canvas
-// does, and the gentle mode is not there. A browser may take the WebGL context away (a GPU reset,
-// a phone's tab in the background): nothing is shown until it is given back, and then the
-// renderer makes its GL objects again.
+// picture view shows the picture (and limits its flashes in the gentle mode); without it a 2D
+// canvas does, and the gentle mode is not there. A browser may take the WebGL context away (a GPU
+// reset, a phone's tab in the background): nothing is shown until it is given back, and then the
+// view makes its GL objects again.
 #pragma once
 
 #include "draw/cpu_renderer.h"
-#include "draw/gl_renderer.h"
+#include "draw/gl_picture_view.h"
 #include "draw/screen.h"
 #include "page/canvas_2d.h"
 
@@ -37,11 +37,11 @@ public:
 
 private:
     void fit_canvas(int& width, int& height);
-    bool drawable();  // false while the context is away; a new renderer once it is back
+    bool drawable();  // false while the context is away; a new view once it is back
 
     CpuRenderer drawer_;  // one thread: the page has no others
     int context_ = 0;     // WebGL 2's; none where the 2D canvas shows the picture
-    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<GlPictureView> view_;
     std::unique_ptr<Canvas2d> canvas_2d_;
     bool gentle_ = false;
     bool lost_ = false, restored_ = false;
