@@ -58,8 +58,8 @@ void render_frames(const CaptureOptions& o, long last, const std::function<bool(
     std::optional<GentleLimiter> gentle;
     if (o.gentle) gentle.emplace();
     const size_t threads = capture_threads();
-    CpuRenderer drawer(threads);
-    flashes::WorkPool pool(threads);
+    flashes::WorkPool pool(threads);  // the frame's drawing and its scaling, one after the other
+    CpuRenderer drawer(pool);
     const PictureScaler scaler(o.width, o.height);
     ShowRunner runner(o.seed);
     for (long f = 0; f <= last && !runner.finished() && !StopSignals::received(); ++f) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace lightshow {
 
@@ -36,8 +37,14 @@ uint16_t clear_word(Rgb c) {
 }
 
 CpuRenderer::CpuRenderer(size_t threads)
+    : CpuRenderer(threads > 1 ? std::make_unique<flashes::WorkPool>(threads) : nullptr, nullptr) {}
+
+CpuRenderer::CpuRenderer(flashes::WorkPool& pool) : CpuRenderer(nullptr, &pool) {}
+
+CpuRenderer::CpuRenderer(std::unique_ptr<flashes::WorkPool> own, flashes::WorkPool* shared)
     : picture_(static_cast<size_t>(picture_width) * picture_height, 0),
-      pool_(threads > 1 ? std::make_unique<flashes::WorkPool>(threads) : nullptr),
+      own_pool_(std::move(own)),
+      pool_(own_pool_ ? own_pool_.get() : shared && shared->threads() > 1 ? shared : nullptr),
       kernels_(&blend::best_span_kernels()),
       font_(FontAtlas::texels()),
       parts_(pool_ ? pool_->threads() * parts_per_thread : 1) {}

@@ -22,6 +22,8 @@ class WorkPool;
 class CpuRenderer {
 public:
     explicit CpuRenderer(size_t threads = 1);
+    // Draws on `pool`'s threads, which the caller shares with its other work on the frame.
+    explicit CpuRenderer(flashes::WorkPool& pool);
     ~CpuRenderer();
     CpuRenderer(const CpuRenderer&) = delete;
     CpuRenderer& operator=(const CpuRenderer&) = delete;
@@ -63,6 +65,7 @@ private:
         uint16_t word;
     };
 
+    CpuRenderer(std::unique_ptr<flashes::WorkPool> own, flashes::WorkPool* shared);
     void set_up(const Batch& batch, Part& part, uint32_t first_quad, uint32_t last_quad) const;
     void draw_rows(int first_row, int last_row);  // window rows (y up), inclusive
     // The spans of rows first_row on, the first at `row` and each next one a row up the picture.
@@ -70,7 +73,8 @@ private:
                            int rows) const;
 
     Picture picture_;
-    std::unique_ptr<flashes::WorkPool> pool_;
+    std::unique_ptr<flashes::WorkPool> own_pool_;
+    flashes::WorkPool* pool_;  // none on one thread
     const blend::SpanKernels* kernels_;
     std::vector<uint8_t> font_;
     std::vector<Clear> clears_;

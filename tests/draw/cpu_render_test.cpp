@@ -3,6 +3,7 @@
 // this CPU runs and on one thread and on two.
 #include "draw/batch.h"
 #include "draw/cpu_renderer.h"
+#include "flashes/work_pool.h"
 #include "tests/support/gl_suite.h"
 #include "tests/support/picture_difference.h"
 
@@ -267,20 +268,24 @@ class CpuRender : public GlSuite, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(CpuRender, DrawsTheGlRenderersPixels) {
     const Case& c = GetParam();
-    CpuRenderer one(1), two(2);
+    flashes::WorkPool three(3);
+    CpuRenderer one(1), two(2), shared(three);
+    const struct {
+        CpuRenderer* cpu;
+        const char* name;
+    } renderers[] = {{&one, "one thread"}, {&two, "two threads"}, {&shared, "a pool of three threads it shares"}};
     for (int frame = 0; frame < c.frames; ++frame) {
         Batch batch;
         c.draw(batch, frame);
         plain_->submit(batch);
         const Picture want = plain_->read_rgb565();
-        for (CpuRenderer* cpu : {&one, &two})
+        for (const auto& [cpu, name] : renderers)
             for (const blend::SpanKernels* kernels : blend::runnable_span_kernels()) {
                 cpu->use_span_kernels(*kernels);
                 cpu->draw(batch);
                 const PictureDifference d(cpu->picture(), want);
-                ASSERT_EQ(d.pixels, 0u) << "frame " << frame << " with the " << kernels->name << " kernels on "
-                                        << (cpu == &one ? "one thread" : "two threads") << ": first at " << d.first
-                                        << " (CPU, not GL)";
+                ASSERT_EQ(d.pixels, 0u) << "frame " << frame << " with the " << kernels->name << " kernels on " << name
+                                        << ": first at " << d.first << " (CPU, not GL)";
             }
     }
 }
