@@ -8,7 +8,7 @@ set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libvorbis-dev libogg-dev libepoxy-dev libx11-dev libgl1-mesa-dri xfonts-base
+  libsdl2-dev libvorbis-dev libogg-dev libepoxy-dev libx11-dev zlib1g-dev libgl1-mesa-dri xfonts-base
 )
 # Debian's packaging tools and the checks make package runs (hardening-check is devscripts').
 package_packages=(dpkg-dev debhelper lintian imagemagick devscripts appstream desktop-file-utils)

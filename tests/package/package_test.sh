@@ -84,6 +84,9 @@ for f in /usr/games/lightshow /usr/games/lightshow-capture /usr/share/applicatio
          /usr/share/man/man6/lightshow.6.gz /usr/share/man/man6/lightshow-capture.6.gz /usr/share/doc/lightshow/copyright; do
   check "the package installs $f" test -f "$root$f"
 done
+check "the copyright is Debian's machine-readable format" grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' "$root/usr/share/doc/lightshow/copyright"
+check "the copyright gives the MIT licence and the font's" \
+  bash -c 'grep -q "^License: Expat$" "$1" && grep -q "Copyright 1989 by Sony Corp." "$1"' - "$root/usr/share/doc/lightshow/copyright"
 for program in lightshow lightshow-capture; do
   said=$(in_root "/usr/games/$program" --version 2>&1 || true)
   check "$program --version says the package's version ($said)" test "$said" = "$program ${version%-*}"
