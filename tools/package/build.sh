@@ -35,5 +35,6 @@ hardening-check --quiet --nocfprotection "$unpacked"/usr/games/* || { echo "pack
 appstreamcli validate --no-net --pedantic --no-color "$unpacked"/usr/share/metainfo/*.metainfo.xml >/dev/null ||
   { appstreamcli validate --no-net --pedantic "$unpacked"/usr/share/metainfo/*.metainfo.xml >&2; exit 1; }
 desktop-file-validate "$unpacked"/usr/share/applications/lightshow.desktop
+rm -f "$build"/lightshow_*.deb "$build"/lightshow-dbgsym_*.deb  # an earlier version's
 cp "$out"/*.deb "$build"/
 echo "the package: $build/$(basename "$deb")"
