@@ -7,8 +7,8 @@
 # ffmpeg a one-second MP4; both programs' versions and manual pages; and a purge that leaves no
 # file of the package behind.
 # The base root is made once and kept as a tarball in BUILD/package-root (keyed by the release
-# and the machine's sources), so are the packages apt downloads for it; each run unpacks a new
-# root from it. Every command runs in the root in a mount namespace of its own (unshare), so its
+# and the machine's sources, made again when a week old), so are the packages apt downloads for
+# it; each run unpacks a new root from it and refreshes its package lists. Every command runs in the root in a mount namespace of its own (unshare), so its
 # mounts end with it; nothing on this machine is changed but the build folder.
 # Usage: package_test.sh BUILD_DIR   (as root; after make package)
 set -euo pipefail
@@ -33,6 +33,8 @@ cache=$build/package-root
 key=$(cat "${sources[@]}" | sha256sum | cut -c1-12)
 base=$cache/base-$release-$arch-$key.tar
 mkdir -p "$cache/archives/partial"
+# A week old, the base is made again, to stay close to a fresh installation.
+find "$cache" -maxdepth 1 -name 'base-*.tar' -mtime +7 -delete
 if [[ ! -s $base ]]; then
   SECONDS=0
   making=$cache/making.$$.tar  # mmdebstrap writes a tarball for a name ending in .tar
@@ -135,6 +137,7 @@ frames=$(in_root ffprobe -v error -select_streams v -show_entries stream=nb_fram
 check "with ffmpeg, a one-second MP4 of 60 frames ($frames; $(tail -n 1 "$work/err"))" test "$frames" = 60
 
 check "apt-get purges it" apt_in_root purge lightshow
+apt_in_root autoclean || true  # the kept downloads: only what can still be downloaded
 check "purged, the package is gone" test -z "$(installed && echo installed)"
 left=()
 for f in "${files[@]}"; do [[ -e $root$f ]] && left+=("$f"); done
