@@ -37,9 +37,10 @@ page: build
 windows: build
 	@tools/windows/build.sh $(BUILD) $(TRACK_FILE) $(JOBS)
 
-# The Debian package, checked by lintian: $(BUILD)/lightshow_VERSION_ARCH.deb.
-package: build
-	@tools/package/build.sh $(BUILD)
+# The Debian package, built by dpkg-buildpackage and checked (lintian --pedantic, hardening-check,
+# appstreamcli, desktop-file-validate): $(BUILD)/lightshow_VERSION_ARCH.deb and its -dbgsym.
+package: deps
+	@tools/package/build.sh $(BUILD) $(JOBS)
 
 # Everything: the tests of the release build (a whole real-time show under Xvfb included), the
 # sanitizer build's tests, a minute of fuzzing of the sound loader, the Debian package installed,
@@ -74,7 +75,7 @@ browser-test: page tests/page/node_modules
 windows-test: windows
 	tests/windows/wine_test.sh $(BUILD)-windows $(BUILD)
 
-# The package installed on this machine, run, and removed without a trace.
+# The package installed in a clean root of this Debian release, run, and purged without a trace.
 package-test: package
 	tests/package/package_test.sh $(BUILD)
 

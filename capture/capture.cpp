@@ -59,7 +59,7 @@ void capture_video(const CaptureOptions& o) {
     const auto samples = static_cast<size_t>((last - first + 1) * sound.rate / flashes::frames_per_second);
     Progress progress(last - first + 1);
     auto wanted = [&](long f) { return f >= first && f <= last; };
-    if (ffmpeg_installed()) {
+    if (writes_video(o)) {
         const std::string wav = o.output + ".audio.wav.partial";
         try {
             write_wav(wav, sound, first_sample, samples);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace lightshow {
 
@@ -29,35 +30,54 @@ void parse_size(const std::string& text, CaptureOptions& o) {
 
 }  // namespace
 
+std::string capture_version() { return std::string("lightshow-capture ") + LIGHTSHOW_VERSION; }
+
 std::string capture_usage() {
     char end[16];
     std::snprintf(end, sizeof end, "%.2f", show_end_s);
     return std::string(
-               "usage: lightshow-capture [--seed N] [--from S] [--to S] [--scale N | --size WxH] [--gentle] [--archive]\n"
-               "                         [--stills T1,T2,...] --output PATH\n"
-               "       lightshow-capture [--seed N] [--from S] [--to S] [--gentle] [--input VIDEO|FOLDER] --flashes REPORT.json\n"
-               "Renders the show off screen at 60 frames per second of show time and writes it out, or checks its flashes.\n"
-               "  --seed N      seed of the random generator (default " + std::to_string(reference_seed) + "): equal seeds, equal frames\n"
-               "  --from S      first moment to capture, seconds from the start of the music (default 0)\n"
-               "  --to S        end of the capture (default ") +
+               "Usage: lightshow-capture [OPTION]... --output PATH\n"
+               "  or:  lightshow-capture [OPTION]... --flashes REPORT.json\n"
+               "Renders the show off screen at 60 frames per second of show time and writes it out: a\n"
+               "video, a folder of its frames, or stills; or measures the flashes of the show or of a video.\n"
+               "\n"
+               "Warning: the show flashes hard. --gentle holds its flashes to three a second.\n"
+               "\n"
+               "Options:\n"
+               "  --output PATH       the video: an MP4 (H.264 and AAC, as video sites take it) through\n"
+               "                      ffmpeg; a PATH without an extension is a folder of numbered PNG\n"
+               "                      frames and audio.wav instead, which needs no ffmpeg\n"
+               "  --frames            the folder of frames and audio.wav, whatever PATH is called\n"
+               "  --archive           lossless: Matroska with FFV1 video and FLAC sound, every frame and\n"
+               "                      sample exact (also for a PATH named .mkv)\n"
+               "  --stills T1,T2,...  only the frames on screen at those moments, as\n"
+               "                      PATH/still-TTTTTT.png (milliseconds)\n"
+               "  --seed N            seed of the random generator (default " + std::to_string(reference_seed) + "): equal seeds,\n"
+               "                      equal frames\n"
+               "  --from S            first moment to capture, seconds from the start of the music (default 0)\n"
+               "  --to S              end of the capture (default ") +
            end +
            ", the end of the show)\n"
-           "  --scale N     every pixel an exact NxN block, N from 1 to 4 (default 1: 1024x768)\n"
-           "  --size WxH    the picture in a frame of that size, kept at 4:3 between black bars, scaled as the\n"
-           "                show scales it into a window: exact blocks at whole scales, sharp edges otherwise.\n"
-           "                Each side even, up to " +
+           "  --scale N           every pixel an exact NxN block, N from 1 to 4 (default 1: " +
+           std::to_string(picture_width) + "x" + std::to_string(picture_height) +
+           ")\n"
+           "  --size WxH          the picture in a frame of that size, kept at 4:3 between black bars,\n"
+           "                      scaled as the show scales it into a window: exact blocks at whole\n"
+           "                      scales, sharp edges otherwise; each side even, up to " +
            std::to_string(CaptureOptions::largest_side) +
-           ".\n"
-           "                For video sites: 1920x1080 (HD), 2560x1440, 3840x2160 (4K, the crispest once re-encoded)\n"
-           "  --archive     lossless: Matroska with FFV1 video and FLAC sound, every frame and sample exact\n"
-           "                (also for an output named .mkv)\n"
-           "  --gentle      the gentle show: its flashes held to three a second, as lightshow --gentle\n"
-           "  --stills T,.. writes the frame on screen at each moment as PATH/still-TTTTTT.png (milliseconds)\n"
-           "  --output PATH the video: an MP4 (H.264 and AAC, as video sites take it) when ffmpeg is installed,\n"
-           "                otherwise a folder of numbered PNG frames and audio.wav\n"
-           "  --flashes R   measures the flashes against WCAG 2.3.1 and ITU-R BT.1702 instead: R (JSON), its plot\n"
-           "                R.png (flashes per second), and a line for each second that fails\n"
-           "  --input V     with --flashes: measures a video, or a folder of PNG frames at 60 a second, through ffmpeg\n";
+           ". For video\n"
+           "                      sites: 1920x1080, 2560x1440, 3840x2160 (the crispest once re-encoded)\n"
+           "  --gentle            the gentle show: its flashes held to three a second, as lightshow --gentle\n"
+           "  --flashes REPORT    measures the flashes against WCAG 2.3.1 and ITU-R BT.1702 instead:\n"
+           "                      REPORT (JSON), its plot REPORT.png (flashes per second), and a line\n"
+           "                      for each second that fails\n"
+           "  --input VIDEO       with --flashes: measures a video, or a folder of PNG frames at 60 a\n"
+           "                      second, through ffmpeg\n"
+           "  -h, --help          show this help and end\n"
+           "  -V, --version       print the version and end\n"
+           "\n"
+           "Exit status: 0 done; 1 it could not be done (one line says why; nothing unfinished is left);\n"
+           "2 a bad option or value; 3 --flashes found a second over the limit; 128 + N stopped by signal N.\n";
 }
 
 CaptureOptions parse_capture_options(const std::vector<std::string>& args) {
@@ -68,6 +88,14 @@ CaptureOptions parse_capture_options(const std::vector<std::string>& args) {
         if (flag == "--help" || flag == "-h") {
             o.help = true;
             return o;
+        }
+        if (flag == "--version" || flag == "-V") {
+            o.version = true;
+            return o;
+        }
+        if (flag == "--frames") {
+            o.frames = true;
+            continue;
         }
         if (flag == "--gentle") {
             o.gentle = true;
@@ -118,8 +146,14 @@ CaptureOptions parse_capture_options(const std::vector<std::string>& args) {
     if (!o.flashes.empty() && (!o.stills.empty() || sized)) throw std::invalid_argument("--stills, --scale and --size go with --output");
     o.archive = o.archive || o.output.ends_with(".mkv");
     if (o.archive && (o.output.empty() || !o.stills.empty())) throw std::invalid_argument("--archive goes with a video's --output");
+    if (o.frames && (o.output.empty() || !o.stills.empty() || o.archive))
+        throw std::invalid_argument("--frames goes with --output, without --stills or --archive");
     if (o.to <= o.from) throw std::invalid_argument("--to must come after --from");
     return o;
+}
+
+bool writes_video(const CaptureOptions& o) {
+    return !o.output.empty() && o.stills.empty() && !o.frames && (o.archive || std::filesystem::path(o.output).has_extension());
 }
 
 }  // namespace lightshow

@@ -28,13 +28,20 @@ struct CaptureOptions {
     bool gentle = false;         // the show through the flash limiter, as `lightshow --gentle` shows it
     std::string flashes;         // when given, the flash check's report (JSON) instead of pictures
     std::string input;           // what the flash check measures instead of the show: a video or a folder of frames
+    bool frames = false;         // a video as a folder of PNG frames and audio.wav, whatever its name
     bool help = false;
+    bool version = false;
 
     // Each side of a --size frame is even, as 4:2:0 video needs, and at most this.
     static constexpr int largest_side = 8192;
 };
 
 std::string capture_usage();
+std::string capture_version();
+
+// Whether the output is a video written through ffmpeg: a name with an extension or the archive,
+// not stills nor the folder of frames that --frames or a name without an extension asks for.
+bool writes_video(const CaptureOptions& o);
 
 // Throws std::invalid_argument with a one-line reason.
 CaptureOptions parse_capture_options(const std::vector<std::string>& args);

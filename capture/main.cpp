@@ -5,6 +5,7 @@
 #include "capture/capture.h"
 #include "capture/capture_options.h"
 #include "capture/flash_check.h"
+#include "capture/video_pipe.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -21,9 +22,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lightshow-capture: %s\n%s", e.what(), capture_usage().c_str());
         return 2;
     }
-    if (o.help) {
-        std::fputs(capture_usage().c_str(), stdout);
+    if (o.help || o.version) {
+        std::fputs((o.help ? capture_usage() : capture_version() + "\n").c_str(), stdout);
         return 0;
+    }
+    // Before anything is written: a video needs ffmpeg, a folder of frames does not.
+    if (writes_video(o) && !ffmpeg_installed()) {
+        std::fprintf(stderr,
+                     "lightshow-capture: the video %s needs ffmpeg, which is not installed (apt-get install ffmpeg); "
+                     "--frames writes its frames without it\n",
+                     o.output.c_str());
+        return 1;
     }
     StopSignals signals;
     try {

@@ -1,6 +1,7 @@
 #include "desktop/audio.h"
 
 #include "base/clock.h"
+#include "desktop/quiet_sound_library.h"
 
 #include <SDL.h>
 
@@ -11,6 +12,7 @@
 namespace lightshow {
 
 AudioOutput::AudioOutput() {
+    quiet_sound_library();
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!subsystem_) std::fprintf(stderr, "lightshow: no audio (%s); the show runs silent\n", SDL_GetError());
 }

@@ -8,12 +8,13 @@ set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libvorbis-dev libogg-dev libepoxy-dev libx11-dev libgl1-mesa-dri xfonts-base
+  libsdl2-dev libvorbis-dev libogg-dev libepoxy-dev libx11-dev zlib1g-dev libgl1-mesa-dri xfonts-base
 )
-package_packages=(dpkg-dev help2man lintian imagemagick)
+# Debian's packaging tools and the checks make package runs (hardening-check is devscripts').
+package_packages=(dpkg-dev debhelper lintian imagemagick devscripts appstream desktop-file-utils)
 test_packages=(
   libgtest-dev libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev python3
-  xvfb xauth xdotool x11-xserver-utils imagemagick vorbis-tools ffmpeg sox openbox x11-utils
+  mmdebstrap man-db xvfb xauth xdotool x11-xserver-utils imagemagick vorbis-tools ffmpeg sox openbox x11-utils
   emscripten binaryen dpkg-dev chromium firefox-esr webkit2gtk-driver pulseaudio
   g++-mingw-w64-x86-64-posix meson ninja-build wine wine64
 )

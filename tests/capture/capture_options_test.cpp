@@ -87,8 +87,42 @@ TEST(CaptureOptions, RefusesWhatItCannotDo) {
         {"--flashes", "r.json", "--output", "x"},    // one or the other
         {"--input", "v.mp4", "--output", "x"},       // an input is only measured
         {"--stills", "1", "--flashes", "r.json"},
+        {"--frames", "--stills", "1", "--output", "x"},  // stills are a folder already
+        {"--frames", "--archive", "--output", "x"},
+        {"--frames", "--flashes", "r.json"},
     };
     for (const auto& args : bad) EXPECT_THROW(parse_capture_options(args), std::invalid_argument) << args.size();
+}
+
+// A video goes through ffmpeg; a folder of frames (a name without an extension, or --frames) and
+// stills do not, and so need no ffmpeg.
+TEST(CaptureOptions, WhatIsWrittenThroughFfmpeg) {
+    struct Case {
+        std::vector<std::string> args;
+        bool video;
+    };
+    const Case cases[] = {
+        {{"--output", "show.mp4"}, true},
+        {{"--output", "show.mkv"}, true},
+        {{"--output", "out/show.webm"}, true},
+        {{"--archive", "--output", "show"}, true},
+        {{"--output", "frames"}, false},
+        {{"--output", "some.folder/frames"}, false},
+        {{"--frames", "--output", "show.mp4"}, false},
+        {{"--stills", "12.4", "--output", "stills.d"}, false},
+        {{"--flashes", "r.json"}, false},
+        {{"--input", "show.mp4", "--flashes", "r.json"}, false},  // read through ffmpeg, which says so itself
+    };
+    for (const Case& c : cases) EXPECT_EQ(writes_video(parse_capture_options(c.args)), c.video) << c.args[c.args.size() - 1];
+}
+
+TEST(CaptureOptions, HelpAndVersion) {
+    for (const char* flag : {"--version", "-V"}) {
+        const CaptureOptions o = parse_capture_options({flag});
+        EXPECT_TRUE(o.version) << flag;
+        EXPECT_FALSE(o.help) << flag;
+    }
+    EXPECT_TRUE(parse_capture_options({"-h"}).help);
 }
 
 TEST(CaptureOptions, FramesOnScreenAtAMoment) {

@@ -41,6 +41,21 @@ check "audio.wav is the decoded track from 1 s on" \
   cmp -s -n 88200 -i 44:176400 "$work/frames/audio.wav" "$work/track.raw"
 check "the WAV is 0.5 s long" test "$(stat -c %s "$work/frames/audio.wav")" = $((44 + 88200))
 
+# A video asked for where no ffmpeg can be found: one line naming it and how to install it,
+# status 1, nothing written; a folder of frames is asked for by --frames.
+for video in "--output v-none.mp4" "--output v-none.mkv" "--archive --output v-none"; do
+  # shellcheck disable=SC2086  # the options are its words
+  if (cd "$work" && env PATH=/nonexistent "$capture" --from 1 --to 1.1 $video 2>"$work/err"); then status=0; else status=$?; fi
+  check "without ffmpeg, $video: status 1 ($status)" test "$status" = 1
+  check "without ffmpeg, $video: one line naming ffmpeg and its install ($(cat "$work/err"))" \
+    bash -c 'test "$(grep -c . "$1")" = 1 && grep -q "needs ffmpeg.*apt-get install ffmpeg" "$1"' - "$work/err"
+  check "without ffmpeg, $video: nothing written ($(ls "$work" | grep v-none | tr '\n' ' '))" \
+    test -z "$(ls "$work" | grep v-none)"
+done
+made env PATH=/nonexistent "$capture" --from 1 --to 1.1 --frames --output "$work/named.mp4"
+check "--frames: a folder of 6 frames and audio.wav, whatever its name" \
+  test "$(ls "$work/named.mp4" | grep -c '^frame-.*png$')" = 6 -a -f "$work/named.mp4/audio.wav"
+
 made "$capture" --from 12 --to 13 --output "$work/v.mp4"
 frames=$(ffprobe -v error -select_streams v -show_entries stream=nb_frames,r_frame_rate -of csv=p=0 "$work/v.mp4")
 check "one second of H.264 at 60 fps ($frames)" test "$frames" = "60/1,60"

@@ -1,36 +1,40 @@
 #!/usr/bin/env bash
-# `make package`: BUILD/lightshow_VERSION_ARCH.deb from the built programs, then lintian's verdict
-# on it (any error fails). Makes what the package holds besides the programs into BUILD/package/:
-# the icon (a frame of the show at 145 s, the blocks around the spinning lines), the manual pages
-# (from each program's --help) and Debian's changelog, dated by the commit it is built from.
-# Usage: build.sh BUILD_DIR
+# `make package`: the Debian package built the Debian way (dpkg-buildpackage, debhelper's cmake
+# build system, Debian's build flags with every hardening option) from a copy of the tree in
+# BUILD/deb, then checked: lintian at --pedantic without an error or a warning, every program
+# hardened, the metainfo and the menu entry valid. The packages are copied into BUILD.
+# Usage: build.sh BUILD_DIR [JOBS]
 set -euo pipefail
-build=$(cd "$1" && pwd)
+build=$(mkdir -p "$1" && cd "$1" && pwd)
+jobs=${2:-$(nproc)}
 src=$(cd "$(dirname "$0")/../.." && pwd)
-made=$build/package
-rm -rf "$made" && mkdir -p "$made"
-version=$("$build/lightshow" --version | cut -d' ' -f2)
+version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+arch=$(dpkg --print-architecture)
+out=$build/deb
+tree=$out/lightshow-${version%-*}
+rm -rf "$out" && mkdir -p "$tree"
+# The tree as git sees it, committed or not, without build folders or anything ignored.
+git -C "$src" ls-files -z --cached --others --exclude-standard |
+  (cd "$src" && xargs -0 cp --parents -t "$tree" 2>/dev/null || true)
+[[ -f $tree/debian/rules ]] || { echo "package: the tree was not copied to $tree" >&2; exit 1; }
 
-"$build/lightshow-capture" --stills 145 --output "$made/frame" >/dev/null 2>&1
-for size in 48 256; do
-  convert "$made/frame/still-145000.png" -gravity center -crop 640x640+0+0 +repage -resize "${size}x${size}" \
-    -strip -define png:exclude-chunks=date,time "$made/lightshow-$size.png"
-done
+(cd "$tree" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -b -us -uc >"$out/build.log" 2>&1) ||
+  { tail -n 40 "$out/build.log" >&2; echo "package: dpkg-buildpackage failed (the whole log: $out/build.log)" >&2; exit 1; }
+changes=$out/lightshow_${version}_${arch}.changes
+deb=$out/lightshow_${version}_${arch}.deb
 
-man_page() {  # man_page PROGRAM SUMMARY
-  help2man --no-info --section 6 --version-string "$version" --name "$2" "$build/$1" | gzip -9n >"$made/$1.6.gz"
-}
-man_page lightshow "an audiovisual show of light played to its own music"
-man_page lightshow-capture "render lightshow to a video, or measure its flashes"
-
-date=$(git -C "$src" log -1 --format=%cD 2>/dev/null || date -R)
-printf 'lightshow (%s) unstable; urgency=medium\n\n  * Version %s.\n\n -- %s  %s\n' "$version" "$version" \
-  "$(sed -n 's/^set(CPACK_PACKAGE_CONTACT "\(.*\)")$/\1/p' "$src/tools/package/package.cmake")" "$date" |
-  gzip -9n >"$made/changelog.gz"
-
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$build/lightshow_${version}_$(dpkg --print-architecture).deb
-[[ -f $deb ]] || { echo "cpack made no $deb" >&2; exit 1; }
-# Errors fail the build; warnings are shown.
-lintian --fail-on error --tag-display-limit 0 "$deb" 2> >(grep -v "running with root privileges" >&2)
-echo "the package: $deb"
+# lintian: nothing at error or warning, pedantic tags included; information shown.
+lintian --pedantic --display-info --fail-on error,warning,pedantic --tag-display-limit 0 "$changes" \
+  2> >(grep -v "running with root privileges" >&2) || { echo "package: lintian found faults in $changes" >&2; exit 1; }
+unpacked=$out/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+# Control-flow protection (IBT, shadow stacks) is left out: it marks a program only when every
+# object linked is marked, and this release's C library start files are not (nor does its dpkg
+# ask for it).
+hardening-check --quiet --nocfprotection "$unpacked"/usr/games/* || { echo "package: a program is not hardened" >&2; exit 1; }
+appstreamcli validate --no-net --pedantic --no-color "$unpacked"/usr/share/metainfo/*.metainfo.xml >/dev/null ||
+  { appstreamcli validate --no-net --pedantic "$unpacked"/usr/share/metainfo/*.metainfo.xml >&2; exit 1; }
+desktop-file-validate "$unpacked"/usr/share/applications/lightshow.desktop
+rm -f "$build"/lightshow_*.deb "$build"/lightshow-dbgsym_*.deb  # an earlier version's
+cp "$out"/*.deb "$build"/
+echo "the package: $build/$(basename "$deb")"
