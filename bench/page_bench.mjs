@@ -1,11 +1,12 @@
 // The page's figures in headless Chromium (SwiftShader), as a Markdown table: its size, loading,
-// the first frame, the frame times of the heaviest stretches and where they go, and the picture's
-// lag behind the music at two landmarks. Also in Firefox (on $DISPLAY, playing to a private
+// the first frame, the frame times of the heaviest stretches and where they go (the page's own
+// work, and the CPU time of the browser's busiest threads meanwhile), and the picture's lag behind
+// the music at two landmarks. Also in Firefox (on $DISPLAY, playing to a private
 // PulseAudio: without sound the page waits two seconds for the music before it plays), and with
 // WebGL turned off in either, the picture shown through a 2D canvas. Usage (after make
 // browser-test, which installs puppeteer-core):
 //   node bench/page_bench.mjs build/page/lightshow.html [chromium|firefox] [webgl2|2d]
-import { chromium, firefox, pulseAudio } from "../tests/page/browser.mjs";
+import { chromium, cpuByThreadMs, firefox, pulseAudio } from "../tests/page/browser.mjs";
 import { landmarks, marks, median, recordFrames, sleep } from "../tests/page/page_tools.mjs";
 import { statSync } from "node:fs";
 import { resolve } from "node:path";
@@ -47,11 +48,15 @@ for (const waits of [false, true]) {
 }
 for (const [name, hash] of [["the first burst (12 s)", "#t=11.5"], ["the turn (60 s)", "#t=59.5"], ["the block grid (140 s)", "#t=140"]]) {
   const { page } = await start(hash);
+  const cpu = cpuByThreadMs(browser.pid), begun = performance.now();
   const recorded = (await recordFrames(page, { count: 200, points: [] })).slice(2);
+  const took = performance.now() - begun, busiest = [...cpuByThreadMs(browser.pid)].map(([thread, ms]) => [thread, ms - (cpu.get(thread) || 0)])
+    .sort((a, b) => b[1] - a[1]).slice(0, 4).map(([thread, ms]) => `${thread} ${ms.toFixed(0)} ms`);
   // The animation frames in the 3 s from the first recorded: 180 at 60 Hz.
   const inThree = recorded.filter(f => f.at - recorded[0].at < 3000).length;
   const frames = recorded.map(f => f.spacing).sort((a, b) => a - b);
   row(`frame spacing at ${name}`, `${inThree} frames in 3 s; median ${frames[frames.length >> 1].toFixed(1)} ms, p95 ${frames[Math.floor(frames.length * 0.95)].toFixed(1)} ms, max ${frames[frames.length - 1].toFixed(1)} ms`);
+  row(`CPU time at ${name} while those ${(took / 1000).toFixed(1)} s were recorded: the busiest threads`, busiest.join(", "));
   await page.close();
 }
 // Where a frame's time goes: each animation frame that showed a picture (drawn by WebGL 2 or

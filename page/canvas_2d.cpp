@@ -6,36 +6,37 @@
 
 #include <emscripten/emscripten.h>
 
-// The show's canvas in 2D and, beside it, an offscreen canvas of the picture's size that takes the
-// picture's pixels; false where the browser offers no 2D context.
+// The show's canvas in 2D at the picture's size, scaled by the page into its largest 4:3 area
+// (the page's black around it); false where the browser offers no 2D context.
 EM_JS(int, open_canvas_2d, (const char* id, int width, int height), {
-    const shown = document.querySelector(UTF8ToString(id)).getContext("2d", { alpha: false });
-    if (!shown) return 0;
-    const picture = document.createElement("canvas");
-    picture.width = width;
-    picture.height = height;
-    Module.canvas2d = { shown, picture, context: picture.getContext("2d"), image: null };
+    const canvas = document.querySelector(UTF8ToString(id));
+    const context = canvas.getContext("2d", { alpha: false });
+    if (!context) return 0;
+    canvas.width = width;
+    canvas.height = height;
+    canvas.style.objectFit = "contain";
+    Module.canvas2d = { context, image: null };
     return 1;
 });
 
 // The picture's RGBA bytes at `rgba` in the program's memory, read in place (the view is made
-// again when the memory has grown), drawn at (x, y) w x h of the show's canvas, the rest black.
-EM_JS(void, show_canvas_2d, (const uint8_t* rgba, int x, int y, int w, int h, int smooth), {
-    const c = Module.canvas2d, width = c.picture.width, height = c.picture.height;
+// again when the memory has grown).
+EM_JS(void, show_canvas_2d, (const uint8_t* rgba), {
+    const c = Module.canvas2d, width = c.context.canvas.width, height = c.context.canvas.height;
     if (!c.image || c.image.data.buffer !== HEAPU8.buffer || c.image.data.byteOffset !== rgba)
         c.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
     c.context.putImageData(c.image, 0, 0);
-    const shown = c.shown;
-    shown.fillStyle = "#000";
-    shown.fillRect(0, 0, shown.canvas.width, shown.canvas.height);
-    shown.imageSmoothingEnabled = smooth !== 0;
-    shown.drawImage(c.picture, x, y, w, h);
+});
+
+// Hard pixel edges, or the browser's smoothing where the picture is shown smaller than it is.
+EM_JS(void, smooth_canvas_2d, (int smooth), {
+    Module.canvas2d.context.canvas.style.imageRendering = smooth ? "auto" : "pixelated";
 });
 
 EM_JS(void, black_canvas_2d, (), {
-    const shown = Module.canvas2d.shown;
-    shown.fillStyle = "#000";
-    shown.fillRect(0, 0, shown.canvas.width, shown.canvas.height);
+    const context = Module.canvas2d.context;
+    context.fillStyle = "#000";
+    context.fillRect(0, 0, context.canvas.width, context.canvas.height);
 });
 
 namespace lightshow {
@@ -45,10 +46,10 @@ Canvas2d::Canvas2d(const char* canvas) : rgba_(size_t(picture_width) * picture_h
 }
 
 void Canvas2d::show(const Picture& picture, int window_width, int window_height) {
+    const int smooth = letterbox(window_width, window_height, picture_width, picture_height).scale < 1;
+    if (smooth != smooth_) smooth_canvas_2d(smooth_ = smooth);
     picture_rgba8(picture, rgba_.data());
-    const Letterbox box = letterbox(window_width, window_height, picture_width, picture_height);
-    // The box's y counts from the bottom, as GL does; the canvas counts from the top.
-    show_canvas_2d(rgba_.data(), box.x, window_height - box.y - box.height, box.width, box.height, box.scale < 1);
+    show_canvas_2d(rgba_.data());
 }
 
 void Canvas2d::black() { black_canvas_2d(); }

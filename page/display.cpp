@@ -78,13 +78,15 @@ PageDisplay::~PageDisplay() {
     emscripten_webgl_destroy_context(context_);
 }
 
-// The canvas covers the page; its drawing buffer follows its size in device pixels.
+// The canvas covers the page; WebGL's drawing buffer follows its size in device pixels (the 2D
+// canvas keeps the picture's).
 void PageDisplay::fit_canvas(int& width, int& height) {
     double css_w = 0, css_h = 0;
     emscripten_get_element_css_size(canvas, &css_w, &css_h);
     const double ratio = emscripten_get_device_pixel_ratio();
     width = static_cast<int>(std::lround(css_w * ratio));
     height = static_cast<int>(std::lround(css_h * ratio));
+    if (canvas_2d_) return;
     int now_w = 0, now_h = 0;
     emscripten_get_canvas_element_size(canvas, &now_w, &now_h);
     if (now_w != width || now_h != height) emscripten_set_canvas_element_size(canvas, width, height);

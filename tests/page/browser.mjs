@@ -71,25 +71,53 @@ async function puppeteerTab(browser, url, { viewport, emulate, beforeLoad } = {}
   return new PuppeteerTab(page, requests);
 }
 
-// How long the threads of process `root` and of all its descendants have waited for a CPU so far
-// (the kernel's run delay), in ms: a timed bound on a loaded machine is judged beyond it.
-export function runDelayMs(root) {
-  const read = path => { try { return readFileSync(path, "utf8"); } catch { return ""; } };
+const readProc = path => { try { return readFileSync(path, "utf8"); } catch { return ""; } };
+
+// Calls visit(pid, tid) for every thread of process `root` and of all its descendants.
+function eachThread(root, visit) {
   const children = new Map();
   for (const pid of readdirSync("/proc").filter(name => /^\d+$/.test(name))) {
-    const stat = read(`/proc/${pid}/stat`);
+    const stat = readProc(`/proc/${pid}/stat`);
     const parent = stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1];  // after the name: state, parent
     if (parent) children.set(parent, [...children.get(parent) || [], pid]);
   }
-  let ns = 0;
   for (const todo = [String(root)]; todo.length;) {
     const pid = todo.pop();
     todo.push(...children.get(pid) || []);
     let tasks = [];
     try { tasks = readdirSync(`/proc/${pid}/task`); } catch {}
-    for (const task of tasks) ns += Number(read(`/proc/${pid}/task/${task}/schedstat`).split(" ")[1] || 0);
+    for (const task of tasks) visit(pid, task);
   }
+}
+
+// How long the threads of process `root` and of all its descendants have waited for a CPU so far
+// (the kernel's run delay), in ms: a timed bound on a loaded machine is judged beyond it.
+export function runDelayMs(root) {
+  let ns = 0;
+  eachThread(root, (pid, task) => { ns += Number(readProc(`/proc/${pid}/task/${task}/schedstat`).split(" ")[1] || 0); });
   return ns / 1e6;
+}
+
+const clockTicks = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));  // of /proc's times
+
+// The CPU time the threads of process `root` and of its descendants have used so far, in ms, by
+// "process: thread": Chromium's process type or Firefox's content process kind ("main" for the
+// first process), and the thread's name with its number left out, so that a pool counts as one
+// ("x N" when it has N threads).
+export function cpuByThreadMs(root) {
+  const times = new Map(), threads = new Map();
+  eachThread(root, (pid, task) => {
+    const stat = readProc(`/proc/${pid}/task/${task}/stat`);
+    if (!stat) return;  // ended meanwhile
+    const args = readProc(`/proc/${pid}/cmdline`).split(/[\0 ]/).filter(Boolean);
+    const kind = args.find(a => a.startsWith("--type="))?.slice(7) ?? (args.includes("-contentproc") ? args.at(-1) : "main");
+    const thread = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")).replace(/(<\d+>|#?\d+)$/, "");
+    const [utime, stime] = stat.slice(stat.lastIndexOf(")") + 2).split(" ").slice(11, 13).map(Number);
+    const key = `${kind}: ${thread}`;
+    times.set(key, (times.get(key) || 0) + (utime + stime) * 1000 / clockTicks);
+    threads.set(key, (threads.get(key) || 0) + 1);
+  });
+  return new Map([...times].map(([key, ms]) => [threads.get(key) > 1 ? `${key} x ${threads.get(key)}` : key, ms]));
 }
 
 // Chromium: headless, SwiftShader's WebGL 2 (or, `webgl2` false, none: WebGL 2 turned off by the

@@ -1,7 +1,7 @@
 // The page where the browser offers no WebGL 2 (Chromium's --disable-webgl2, Firefox's
 // webgl.disabled): the show still plays, through a 2D canvas, the picture letterboxed with hard
-// pixel edges and on the music; "play gently" is refused in words, never played unlimited, and
-// "play" still plays. Called by page_test.mjs with its own helpers.
+// pixel edges (smoothed below its own size) and on the music; "play gently" is refused in words,
+// never played unlimited, and "play" still plays. Called by page_test.mjs with its own helpers.
 import { colours, dominant, inPicture, pngSize } from "./browser.mjs";
 import { followsMusic, landmarks, median, recordFrames, sleep } from "./page_tools.mjs";
 
@@ -12,8 +12,8 @@ export async function withoutWebGl2(browser, { url, sound, check, shot, open, pl
   // Wider than 4:3 and above the picture's own size: bars left and right, 1.17 window pixels a
   // picture pixel. Without the Fullscreen API, so that the page keeps that size (Firefox's full
   // screen is the test display's 1024x768).
-  const tab = await browser.tab(url, { viewport: { width: 1600, height: 900 },
-                                       beforeLoad: "delete Element.prototype.requestFullscreen; delete Element.prototype.webkitRequestFullscreen;" });
+  const noFullscreen = "delete Element.prototype.requestFullscreen; delete Element.prototype.webkitRequestFullscreen;";
+  const tab = await browser.tab(url, { viewport: { width: 1600, height: 900 }, beforeLoad: noFullscreen });
   const figures = {};
 
   // The browser's switch really leaves no WebGL 2, and the page still offers its choice.
@@ -72,5 +72,16 @@ export async function withoutWebGl2(browser, { url, sound, check, shot, open, pl
   const problems = await tab.problems();
   check("no error of the page's own, no request beyond it", problems.length === 0, problems.join("; "));
   await tab.close();
+
+  // Below the picture's own size (0.78 window pixels a picture pixel) the browser smooths it, as
+  // the GL's window pass filters there: the credits' letters with greys between black and white.
+  const small = await browser.tab(url, { viewport: { width: 800, height: 600 }, beforeLoad: noFullscreen });
+  await play(small, "#t=166");
+  await sleep(400);
+  const shrunk = await shot(small, "2d-t166-small");
+  const between = colours(shrunk, inPicture(shrunk, 306, 304, 192, 32)).filter(([, c]) => c !== black && c !== white);
+  check("below the picture's own size, its letters smoothed: greys between black and white", between.length > 0,
+        `${pngSize(shrunk).width}x${pngSize(shrunk).height}, ${between.length} other colours`);
+  await small.close();
   return figures;
 }
