@@ -20,11 +20,13 @@ declare -A measurements=(
   [present-without-gl]="The live show under Xvfb without GLX: the picture against the music|$here/present_bench.sh --without-glx $build 0 1 2"
   [page]="The page in headless Chromium|node $here/page_bench.mjs $build/page/lightshow.html"
   [page-2d]="The page in headless Chromium without WebGL 2: the picture through a 2D canvas|node $here/page_bench.mjs $build/page/lightshow.html chromium 2d"
+  [page-firefox]="The page in Firefox (on Xvfb)|$here/on_xvfb.sh node $here/page_bench.mjs $build/page/lightshow.html firefox"
+  [page-firefox-2d]="The page in Firefox (on Xvfb) without WebGL: the picture through a 2D canvas|$here/on_xvfb.sh node $here/page_bench.mjs $build/page/lightshow.html firefox 2d"
   [publish]="The captures made for publishing|$here/publish_bench.sh $build"
   [capture]="The capture's speed and memory on 2 cores|$here/capture_bench.sh $build"
   [soundtrack]="The soundtrack's levels and hits|$build/tools/soundtrack_stats $build/assets/rera.ogg"
 )
-every=(flashes gentle flash-filters gentle-stills startup show-render draw cpu-render decode present present-without-gl page page-2d publish capture soundtrack)
+every=(flashes gentle flash-filters gentle-stills startup show-render draw cpu-render decode present present-without-gl page page-2d page-firefox page-firefox-2d publish capture soundtrack)
 names=("$@")
 [[ ${#names[@]} -gt 0 ]] || names=("${every[@]}")
 for name in "${names[@]}"; do
