@@ -8,12 +8,11 @@
 
 namespace lightshow {
 
-GlPresenter::GlPresenter(SDL_Window* window, bool gentle) : window_(window) {
+GlPresenter::GlPresenter(SDL_Window* window) : window_(window) {
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) throw DisplayError(SDL_GetError());
     try {
         renderer_ = std::make_unique<GlRenderer>();
-        renderer_->set_gentle(gentle);
     } catch (const std::exception& e) {
         renderer_.reset();
         SDL_GL_DeleteContext(context_);

@@ -1,5 +1,5 @@
 // The picture shown with OpenGL 3.3 core: uploaded each frame, scaled into the window crisp and
-// letterboxed (GlRenderer::draw_to_window), in the gentle mode limited on its way; presents timed
+// letterboxed (GlRenderer::draw_to_window); presents timed
 // to the display's refresh where it proves to keep one.
 #pragma once
 
@@ -16,7 +16,7 @@ class GlPresenter final : public Presenter {
 public:
     // `window` was made with SDL_WINDOW_OPENGL. Throws DisplayError, having made nothing, when no
     // OpenGL 3.3 core context or no GL renderer can be made in it.
-    GlPresenter(SDL_Window* window, bool gentle);
+    explicit GlPresenter(SDL_Window* window);
     ~GlPresenter() override;
     GlPresenter(const GlPresenter&) = delete;
     GlPresenter& operator=(const GlPresenter&) = delete;

@@ -48,8 +48,7 @@ void main() {
 }
 )";
 
-// The picture in the window (as drawn, or as the gentle mode shows it), sampled with the
-// sharp-bilinear rule.
+// The picture in the window, sampled with the sharp-bilinear rule.
 const char* const window_src = R"(
 out vec4 frag;
 uniform sampler2D picture;  // filtered linearly
@@ -161,7 +160,6 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &vao_);
     glDeleteVertexArrays(1, &window_vao_);
     glDeleteTextures(1, &font_);
-    set_gentle(false);
     glDeleteFramebuffers(1, &output_fbo_);
     glDeleteTextures(1, &output_);
     glDeleteProgram(window_);
@@ -212,7 +210,6 @@ void GlRenderer::submit(const Batch& batch) {
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.first_quad) * 6 * sizeof(uint32_t)));
     }
     check_gl("the frame's drawing");
-    if (limiter_) limiter_->step(picture_);
 }
 
 void GlRenderer::show(const Picture& picture) {
@@ -224,19 +221,6 @@ void GlRenderer::show(const Picture& picture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, upload_.data());
     check_gl("the picture's upload");
-    if (limiter_) limiter_->step(picture_);
-}
-
-void GlRenderer::set_gentle(bool on) {
-    if (!on) return limiter_.reset();
-    if (!limiter_) {
-        limiter_ = std::make_unique<FlashLimiter>(width, height);
-        // A software driver compiles the passes now, not during the show.
-        limiter_->step(picture_);
-        draw_to_window(width, height, output_framebuffer(width, height));
-        glFinish();
-    }
-    limiter_->restart();
 }
 
 unsigned GlRenderer::output_framebuffer(int out_width, int out_height) {
@@ -265,7 +249,7 @@ void GlRenderer::draw_to_window(int window_width, int window_height, unsigned fr
     glDisable(GL_BLEND);
     glUseProgram(window_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, limiter_ ? limiter_->shown_texture() : picture_);
+    glBindTexture(GL_TEXTURE_2D, picture_);
     glUniform2f(glGetUniformLocation(window_, "origin"), float(box.x), float(box.y));
     glUniform1f(glGetUniformLocation(window_, "scale"), float(box.scale));
     glBindVertexArray(window_vao_);
@@ -297,7 +281,7 @@ Picture GlRenderer::read_rgb565() {
 std::vector<uint8_t> GlRenderer::read_rgb(int out_width, int out_height) {
     // The target itself when nothing lies between it and the window; otherwise the window pass.
     unsigned source = fbo_;
-    if (limiter_ || out_width != width || out_height != height) {
+    if (out_width != width || out_height != height) {
         source = output_framebuffer(out_width, out_height);
         draw_to_window(out_width, out_height, source);
     }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "draw/batch.h"
-#include "draw/flash_limiter.h"
 #include "draw/picture.h"
 
 #include <cstdint>
@@ -22,14 +21,11 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Draws the frame into the target and, in the gentle mode, decides how its flashes are
-    // limited on their way to the window (and to the picture read back).
+    // Draws the frame into the target.
     void submit(const Batch& batch);
-    // Takes a picture drawn elsewhere (the CPU renderer's) as the frame: the gentle mode limits
-    // it and draw_to_window shows it, as a frame drawn by submit.
+    // Takes a picture drawn elsewhere (the CPU renderer's, or the gentle mode's) as the frame:
+    // draw_to_window shows it, as a frame drawn by submit.
     void show(const Picture& picture);
-    // The gentle mode (flash_limiter.h) on or off; on, it starts afresh from the next frame.
-    void set_gentle(bool on);
     // Draws the picture into the window's framebuffer of `width` x `height` pixels, in the largest
     // 4:3 area, centred between black bars, with hard pixel edges: at a whole-number scale every
     // picture pixel becomes an exact block; at another scale above 1 each keeps a solid core and
@@ -42,7 +38,7 @@ public:
     // Waits until the GL has done everything asked of it.
     void finish();
     // Reads back the picture shown as 8-bit RGB, top row first: as the window pass shows it in a
-    // window of `out_width` x `out_height` (bars, scaling and, gently, the limited flashes), or
+    // window of `out_width` x `out_height` (bars and scaling), or
     // at the picture's own size exactly as drawn.
     std::vector<uint8_t> read_rgb(int out_width = width, int out_height = height);
     // Reads back the picture exactly as drawn, its RGB565 words, top row first.
@@ -56,7 +52,6 @@ private:
     unsigned fbo_ = 0, picture_ = 0;
     unsigned solid_ = 0, glyph_ = 0, window_ = 0, vao_ = 0, window_vao_ = 0, vbo_ = 0, ebo_ = 0, font_ = 0;
     size_t index_quads_ = 0;
-    std::unique_ptr<FlashLimiter> limiter_;  // the gentle mode
     unsigned output_ = 0, output_fbo_ = 0;    // the picture as shown, to read back
     int output_width_ = 0, output_height_ = 0;
     Picture upload_;  // a picture shown, its rows turned over as GL orders them

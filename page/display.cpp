@@ -58,16 +58,15 @@ bool PageDisplay::drawable() {
     if (restored_) {
         renderer_.reset();  // its objects went with the lost context
         renderer_ = std::make_unique<GlRenderer>();
-        renderer_->set_gentle(gentle_);
         lost_ = restored_ = false;
     }
     return !lost_;
 }
 
 void PageDisplay::set_gentle(bool on) {
-    if (on && !shows_gently()) throw DisplayError(no_gentle);
-    gentle_ = on;
-    if (renderer_ && drawable()) renderer_->set_gentle(on);
+    if (!on) return gentle_.reset();
+    if (!gentle_) gentle_ = std::make_unique<GentlePicture>();
+    gentle_->restart();
 }
 
 PageDisplay::~PageDisplay() {
@@ -93,11 +92,12 @@ void PageDisplay::fit_canvas(int& width, int& height) {
 // Drawn even while the context is away, so that the picture is whole when it is given back.
 void PageDisplay::render(const Batch& frame) {
     drawer_.draw(frame);
+    const Picture& picture = gentle_ ? gentle_->limit(drawer_.picture()) : drawer_.picture();
     if (!drawable()) return;
     int w = 0, h = 0;
     fit_canvas(w, h);
-    if (canvas_2d_) return canvas_2d_->show(drawer_.picture(), w, h);
-    renderer_->show(drawer_.picture());
+    if (canvas_2d_) return canvas_2d_->show(picture, w, h);
+    renderer_->show(picture);
     renderer_->draw_to_window(w, h);
 }
 
