@@ -131,17 +131,22 @@ struct FlashLimiter::Colours {
     float red[32], green[64], blue[32];  // each code's linear light
     uint16_t light16[65536];             // each word's luminance, in 16 bits
     // The linear light halfway (in sRGB) between each code and the next: the nearest code of a
-    // light is the number of these below it.
+    // light is the number of these below it. And, to find it at once, the number of them below each
+    // of `steps` of linear light, a step short: the next few are looked at from there.
     float red_between[31], green_between[63], blue_between[31];
+    static constexpr int steps = 4096;
+    uint8_t red_below[steps], green_below[steps], blue_below[steps];
 
     explicit Colours(const WordChannels& c) {
-        const auto fill = [](const uint8_t* eight_bit, int codes, float* linear, float* between) {
+        const auto fill = [](const uint8_t* eight_bit, int codes, float* linear, float* between, uint8_t* below) {
             for (int q = 0; q < codes; ++q) linear[q] = flashes::linear(eight_bit[q]);
             for (int q = 0; q + 1 < codes; ++q) between[q] = float(linear_of((eight_bit[q] + eight_bit[q + 1]) / 2.0 / 255.0));
+            for (int i = 0; i < steps; ++i)
+                below[i] = uint8_t(std::upper_bound(between, between + codes - 1, float(i - 1) / steps) - between);
         };
-        fill(c.red, 32, red, red_between);
-        fill(c.green, 64, green, green_between);
-        fill(c.blue, 32, blue, blue_between);
+        fill(c.red, 32, red, red_between, red_below);
+        fill(c.green, 64, green, green_between, green_below);
+        fill(c.blue, 32, blue, blue_between, blue_below);
         for (int w = 0; w < 65536; ++w) {
             float rgb[3];
             of(uint16_t(w), rgb);
@@ -149,11 +154,14 @@ struct FlashLimiter::Colours {
         }
     }
     void of(uint16_t word, float* rgb) const { rgb[0] = red[word >> 11], rgb[1] = green[(word >> 5) & 63], rgb[2] = blue[word & 31]; }
-    static int nearest(const float* between, int codes, float linear) {
-        return int(std::upper_bound(between, between + codes - 1, linear) - between);
+    static int nearest(const float* between, const uint8_t* below, int codes, float linear) {
+        int q = below[std::clamp(int(linear * steps), 0, steps - 1)];
+        while (q < codes - 1 && between[q] <= linear) ++q;
+        return q;
     }
     uint16_t word_of(const float* rgb) const {
-        return uint16_t(nearest(red_between, 32, rgb[0]) << 11 | nearest(green_between, 64, rgb[1]) << 5 | nearest(blue_between, 32, rgb[2]));
+        return uint16_t(nearest(red_between, red_below, 32, rgb[0]) << 11 | nearest(green_between, green_below, 64, rgb[1]) << 5 |
+                        nearest(blue_between, blue_below, 32, rgb[2]));
     }
 };
 
@@ -193,6 +201,18 @@ FlashLimiter::FlashLimiter(int width, int height, const WordChannels& channels, 
     drawn_groups_.resize(groups);
     group_flags_.resize(groups);
     tiles_.resize(size_t(width / tile) * (height / tile));
+    // Where a pixel samples the blocks' looks, between their centres, along one axis.
+    const auto taps = [](int pixels, int blocks) {
+        std::vector<Tap> out(static_cast<size_t>(pixels));
+        for (int at = 0; at < pixels; ++at) {
+            const float u = (at + 0.5f) / block - 0.5f;
+            const int low = int(std::floor(u));
+            out[size_t(at)] = {std::clamp(low, 0, blocks - 1), std::clamp(low + 1, 0, blocks - 1), u - float(low)};
+        }
+        return out;
+    };
+    column_taps_ = taps(width, across_);
+    row_taps_ = taps(height, down_);
     shown_.resize(pixels);
 }
 
@@ -404,17 +424,8 @@ uint16_t FlashLimiter::held_word(size_t p, uint16_t drawn, float hold, float now
 void FlashLimiter::show_rows(const uint16_t* drawn, int first_row, int last_row) {
     const Colours& c = *colours_;
     const int tiles_across = width_ / tile;
-    // Where a pixel samples the blocks' looks, between their centres, along one axis.
-    const auto tap = [](int at, int blocks, int& first, int& second, float& weight) {
-        const float u = (at + 0.5f) / block - 0.5f;
-        const int low = int(std::floor(u));
-        weight = u - float(low);
-        first = std::clamp(low, 0, blocks - 1), second = std::clamp(low + 1, 0, blocks - 1);
-    };
     for (int y = first_row; y < last_row; ++y) {
-        int y0, y1;
-        float wy;
-        tap(y, down_, y0, y1, wy);
+        const Tap& row = row_taps_[size_t(y)];
         for (int x = 0; x < width_; x += 4) {
             const size_t p = size_t(y) * width_ + x;
             const uint16_t* words = drawn + p;
@@ -442,13 +453,11 @@ void FlashLimiter::show_rows(const uint16_t* drawn, int first_row, int last_row)
             uint16_t shown[4] = {words[0], words[1], words[2], words[3]};
             if (tiles_[size_t(y / tile) * tiles_across + x / tile]) {
                 for (int i = 0; i < 4; ++i) {
-                    int x0, x1;
-                    float wx;
-                    tap(x + i, across_, x0, x1, wx);
+                    const Tap& column = column_taps_[size_t(x + i)];
                     const auto look = [&](const std::vector<float>& v) {
-                        const float top = mix(v[size_t(y0) * across_ + x0], v[size_t(y0) * across_ + x1], wx);
-                        const float bottom = mix(v[size_t(y1) * across_ + x0], v[size_t(y1) * across_ + x1], wx);
-                        return mix(top, bottom, wy);
+                        const float* top = &v[size_t(row.first) * across_], *bottom = &v[size_t(row.second) * across_];
+                        return mix(mix(top[column.first], top[column.second], column.weight),
+                                   mix(bottom[column.first], bottom[column.second], column.weight), row.weight);
                     };
                     const float hold = look(hold_);
                     if (hold > 0) shown[i] = held_word(p + i, words[i], hold, look(held_));

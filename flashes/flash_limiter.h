@@ -102,6 +102,13 @@ private:
     // shown last turned by each reading, 6 and 7: it would turn now by each.
     std::vector<uint8_t> group_flags_;
     std::vector<uint8_t> tiles_;        // 1 where anything in the tile may hold
+    // Where each column and row of pixels samples the blocks' looks: two neighbouring blocks
+    // (clamped to the edge) and the second's weight.
+    struct Tap {
+        int first, second;
+        float weight;
+    };
+    std::vector<Tap> column_taps_, row_taps_;
     float turning_share_ = 0, excess_share_ = 0, groups_over_share_ = 0;
     // The last second's frames (the latest lowest) in which the picture as shown made a transition
     // (a frame where enough of its blocks or groups turned), by each reading; whether this frame
