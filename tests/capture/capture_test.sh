@@ -122,6 +122,7 @@ started() {  # waits until the capture in the background has begun to write $1.p
   done
 }
 frames_of() { ffmpeg -v error -i "$1" -map 0:v -f framemd5 - | grep -v '^#'; }
+one_line() { test "$(tr '\r' '\n' <"$1" | grep -vc -e ' frames, ' -e '^$')" = 1 && grep -q "$2" "$1"; }
 # With no GL on the machine: Mesa's drivers and EGL's list of vendors covered by empty folders
 # (a mount namespace), or no EGL library at all (as on a system without Mesa). Stills and an MP4
 # are drawn and scaled on the CPU, the same as beside a GL driver, and so is the gentle way, its
