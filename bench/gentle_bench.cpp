@@ -1,21 +1,20 @@
-// The gentle mode against the show as drawn, over a whole show (fixed seed), off screen: what the
-// flash limiter costs per frame with GL completion (llvmpipe here), the frame drawn and shown in a
-// 1024x768 window each way; how far the gentle picture departs from the drawn one (mean difference
-// in relative luminance, and the share of pixels within one level of 8 bits) in the calm seconds,
-// those the analyzer finds within the limit with half a flash to spare, and in the others; and the
-// analyzer's verdicts on both, by each reading. Beside the cost, what bounds it from below: the
-// least that a pass keeping state for every pixel costs here, and how much of the picture changes
-// from one frame to the next (which no pass may skip).
+// The gentle mode against the show as drawn, over a whole show (fixed seed), off screen, on the
+// CPU: what the flash limiter costs per frame over the picture the CPU renderer draws, on the
+// threads given (LP_NUM_THREADS, 2 unless told); how far the gentle picture departs from the drawn
+// one (mean difference in relative luminance, and the share of pixels within one level of 8 bits)
+// in the calm seconds, those the analyzer finds within the limit with half a flash to spare, and in
+// the others; and the analyzer's verdicts on both, by each reading. Beside the cost, what bounds it
+// from below: the least that a pass keeping 16 bytes of state for every pixel costs here, and how
+// much of the picture changes from one frame to the next (which no pass may skip).
 // Usage: gentle_bench [FROM [TO]]   (seconds; default: the whole show; the limiter starts two
 // seconds before FROM)
-#include "draw/gl_program.h"
-#include "draw/gl_renderer.h"
-#include "draw/offscreen_gl.h"
+#include "draw/cpu_renderer.h"
+#include "draw/gentle_picture.h"
+#include "draw/picture_scale.h"
 #include "flashes/analyzer.h"
+#include "flashes/work_pool.h"
 #include "runner/landmarks.h"
 #include "runner/show_runner.h"
-
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,27 +31,9 @@ using namespace lightshow;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int width = picture_width, height = picture_height;
 
-// A window's framebuffer of the picture's size.
-struct Window {
-    unsigned colour = 0, framebuffer = 0;
-    Window() {
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GlRenderer::width, GlRenderer::height);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    }
-};
-
-double shown_frame_ms(GlRenderer& r, const Batch& b, const Window& window) {
-    const auto t0 = Clock::now();
-    r.submit(b);
-    r.draw_to_window(GlRenderer::width, GlRenderer::height, window.framebuffer);
-    glFinish();
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -60,73 +41,33 @@ double median(std::vector<double> v) {
 }
 
 // The least that keeping 16 bytes of state for every pixel costs: one pass that reads the drawn
-// picture (RGB565) and the state and writes the picture and the state, as the limiter's pass over
-// every pixel must at least. The median of `frames`, each finished.
-double per_pixel_state_ms(int frames = 120) {
-    constexpr int w = GlRenderer::width, h = GlRenderer::height;
-    const unsigned program = link_program(whole_view_vertex_src, R"(
-uniform sampler2D drawn;
-uniform highp usampler2D last;
-layout(location = 0) out vec4 shown;
-layout(location = 1) out uvec4 state;
-void main() {
-    ivec2 at = ivec2(gl_FragCoord.xy);
-    shown = texelFetch(drawn, at, 0);
-    state = texelFetch(last, at, 0) + 1u;
-}
-)");
-    const auto texture = [&](GLenum format, GLenum layout, GLenum type) {
-        unsigned t = 0;
-        glGenTextures(1, &t);
-        glBindTexture(GL_TEXTURE_2D, t);
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, layout, type, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        return t;
-    };
-    const unsigned drawn = texture(GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5), shown = texture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
-    const unsigned state[2] = {texture(GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT), texture(GL_RGBA32UI, GL_RGBA_INTEGER, GL_UNSIGNED_INT)};
-    unsigned targets[2] = {}, vao = 0;
-    glGenFramebuffers(2, targets);
-    constexpr GLenum outputs[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-    for (int i = 0; i < 2; ++i) {
-        glBindFramebuffer(GL_FRAMEBUFFER, targets[i]);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shown, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, state[i], 0);
-        glDrawBuffers(2, outputs);
-    }
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "drawn"), 0);
-    glUniform1i(glGetUniformLocation(program, "last"), 1);
-    glViewport(0, 0, w, h);
-    glDisable(GL_BLEND);
+// picture and the state and writes the picture and the state, as the limiter's pass over every
+// pixel must at least, in bands on the pool. The median of `frames`.
+double per_pixel_state_ms(flashes::WorkPool& pool, int frames = 120) {
+    const size_t pixels = size_t(width) * height;
+    std::vector<uint32_t> state(pixels * 4);
+    std::vector<uint16_t> drawn(pixels, 0x1234), shown(pixels);
     std::vector<double> ms;
     for (int f = 0; f < frames; ++f) {
-        glBindFramebuffer(GL_FRAMEBUFFER, targets[f & 1]);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, drawn);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, state[(f + 1) & 1]);
         const auto t0 = Clock::now();
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glFinish();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        pool.run(4 * pool.threads(), [&](size_t part) {
+            const size_t first = pixels * part / (4 * pool.threads()), last = pixels * (part + 1) / (4 * pool.threads());
+            for (size_t p = first; p < last; ++p) {
+                shown[p] = drawn[p];
+                for (int k = 0; k < 4; ++k) state[4 * p + k] += 1;
+            }
+        });
+        ms.push_back(ms_since(t0));
     }
-    glDeleteFramebuffers(2, targets);
-    glDeleteTextures(2, state);
-    glDeleteTextures(1, &drawn);
-    glDeleteTextures(1, &shown);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteProgram(program);
     return median(ms);
 }
+
+std::vector<uint8_t> rgb_of(const Picture& picture) { return PictureScaler(picture_width, picture_height).scale(picture); }
 
 // The share of the picture's 64x64 tiles (a software rasterizer's) in which any pixel of `now`
 // differs from `before`.
 double share_of_tiles_changed(const std::vector<uint8_t>& before, const std::vector<uint8_t>& now) {
-    constexpr int tile = 64, w = GlRenderer::width, h = GlRenderer::height, row = tile * 3;
+    constexpr int tile = 64, w = width, h = height, row = tile * 3;
     int changed = 0;
     for (int ty = 0; ty < h; ty += tile)
         for (int tx = 0; tx < w; tx += tile)
@@ -159,22 +100,24 @@ double mean_luminance_difference(const std::vector<uint8_t>& a, const std::vecto
 int main(int argc, char** argv) {
     const long from = argc > 1 ? std::atol(argv[1]) * 60 : 0;
     const long to = argc > 2 ? std::atol(argv[2]) * 60 : last_frame + 1;
-    OffscreenGl gl;
-    GlRenderer plain, gentle;
-    gentle.set_gentle(true);
-    const Window window;
+    const char* threads_env = std::getenv("LP_NUM_THREADS");
+    const size_t threads = size_t(std::max(1, threads_env ? std::atoi(threads_env) : 2));
+    CpuRenderer drawer(threads);
+    GentlePicture gentle(threads);
+    flashes::WorkPool pool(threads);
     ShowRunner runner(reference_seed);
-    flashes::Analyzer drawn_flashes(GlRenderer::width, GlRenderer::height, from),
-        shown_flashes(GlRenderer::width, GlRenderer::height, from);
+    flashes::Analyzer drawn_flashes(width, height, from), shown_flashes(width, height, from);
     std::vector<double> cost, difference, within, changed;
     std::vector<uint8_t> last_drawn;
     for (long f = std::max(0L, from - 120); f < to && !runner.finished(); ++f) {
         runner.compose(f);
-        const double plain_ms = shown_frame_ms(plain, runner.batch(), window);
-        const double gentle_ms = shown_frame_ms(gentle, runner.batch(), window);
+        drawer.draw(runner.batch());
+        const auto t0 = Clock::now();
+        const Picture& shown = gentle.limit(drawer.picture());
+        const double gentle_ms = ms_since(t0);
         if (f < from) continue;
-        cost.push_back(gentle_ms - plain_ms);
-        const std::vector<uint8_t> a = plain.read_rgb(), b = gentle.read_rgb();
+        cost.push_back(gentle_ms);
+        const std::vector<uint8_t> a = rgb_of(drawer.picture()), b = rgb_of(shown);
         drawn_flashes.add(a.data());
         shown_flashes.add(b.data());
         difference.push_back(mean_luminance_difference(a, b));
@@ -207,13 +150,11 @@ int main(int argc, char** argv) {
     std::sort(sorted.begin(), sorted.end());
     std::printf("| the gentle show against the show as drawn | |\n|---|---|\n");
     std::printf("| stretch | %ld-%ld s |\n", from / 60, (from + long(difference.size())) / 60);
-    std::printf("| cost of a frame over the drawn one, drawn and shown in a 1024x768 window with GL completion (%s) | "
-                "median %.2f ms, p99 %.2f ms, most %.2f ms |\n",
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100],
-                sorted.back());
+    std::printf("| the limiter over a drawn frame, on the CPU, %zu thread%s | median %.2f ms, p99 %.2f ms, most %.2f ms |\n", threads,
+                threads == 1 ? "" : "s", sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back());
     std::printf("| the least a pass over every pixel keeping 16 bytes of state for each costs: reading the drawn picture "
                 "and the state, writing both | median %.2f ms |\n",
-                per_pixel_state_ms());
+                per_pixel_state_ms(pool));
     std::printf("| 64x64 tiles in which the drawn picture changes from one frame to the next | median %.0f %%, mean %.0f %% |\n",
                 100 * median(changed), 100 * std::accumulate(changed.begin(), changed.end(), 0.0) / double(changed.size()));
     std::printf("| seconds over the limit, as drawn / gently | %zu / %zu |\n\n", drawn_flashes.report().failing().size(),

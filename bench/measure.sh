@@ -18,6 +18,10 @@ declare -A measurements=(
   [decode]="Decoding the track|$build/decode_bench"
   [present]="The live show under Xvfb: the picture against the music|$here/present_bench.sh $build 0 1 2"
   [present-without-gl]="The live show under Xvfb without GLX: the picture against the music|$here/present_bench.sh --without-glx $build 0 1 2"
+  [present-gentle]="The gentle show live under Xvfb: the picture against the music|$here/present_bench.sh --gentle $build 0"
+  [present-gentle-without-gl]="The gentle show live under Xvfb without GLX: the picture against the music|$here/present_bench.sh --without-glx --gentle $build 0"
+  [page-gentle]="The page played gently in headless Chromium|node $here/page_bench.mjs $build/page/lightshow.html chromium webgl2 gently"
+  [page-gentle-2d]="The page played gently in headless Chromium without WebGL 2|node $here/page_bench.mjs $build/page/lightshow.html chromium 2d gently"
   [page]="The page in headless Chromium|node $here/page_bench.mjs $build/page/lightshow.html"
   [page-2d]="The page in headless Chromium without WebGL 2: the picture through a 2D canvas|node $here/page_bench.mjs $build/page/lightshow.html chromium 2d"
   [page-firefox]="The page in Firefox (on Xvfb)|$here/on_xvfb.sh node $here/page_bench.mjs $build/page/lightshow.html firefox"
@@ -26,7 +30,7 @@ declare -A measurements=(
   [capture]="The capture's speed and memory on 2 cores|$here/capture_bench.sh $build"
   [soundtrack]="The soundtrack's levels and hits|$build/tools/soundtrack_stats $build/assets/rera.ogg"
 )
-every=(flashes gentle flash-filters gentle-stills startup show-render draw cpu-render decode present present-without-gl page page-2d page-firefox page-firefox-2d publish capture soundtrack)
+every=(flashes gentle flash-filters gentle-stills startup show-render draw cpu-render decode present present-without-gl present-gentle present-gentle-without-gl page page-2d page-firefox page-firefox-2d page-gentle page-gentle-2d publish capture soundtrack)
 names=("$@")
 [[ ${#names[@]} -gt 0 ]] || names=("${every[@]}")
 for name in "${names[@]}"; do

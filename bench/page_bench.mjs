@@ -3,16 +3,17 @@
 // work, and the CPU time of the browser's busiest threads meanwhile), and the picture's lag behind
 // the music at two landmarks. Also in Firefox (on $DISPLAY, playing to a private
 // PulseAudio: without sound the page waits two seconds for the music before it plays), and with
-// WebGL turned off in either, the picture shown through a 2D canvas. Usage (after make
-// browser-test, which installs puppeteer-core):
-//   node bench/page_bench.mjs build/page/lightshow.html [chromium|firefox] [webgl2|2d]
+// WebGL turned off in either, the picture shown through a 2D canvas; "gently", every show played
+// by "play gently". Usage (after make browser-test, which installs puppeteer-core):
+//   node bench/page_bench.mjs build/page/lightshow.html [chromium|firefox] [webgl2|2d] [gently]
 import { chromium, cpuByThreadMs, firefox, pulseAudio } from "../tests/page/browser.mjs";
 import { landmarks, marks, median, recordFrames, sleep } from "../tests/page/page_tools.mjs";
 import { statSync } from "node:fs";
 import { resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
-const [, , page_path, engine = "chromium", display = "webgl2"] = process.argv;
+const [, , page_path, engine = "chromium", display = "webgl2", way = ""] = process.argv;
+const play = way === "gently" ? "#play-gently" : "#play";
 const path = resolve(page_path);
 const url = pathToFileURL(path).href;
 const webgl2 = display !== "2d";
@@ -30,7 +31,7 @@ async function start(hash, whenDecoded = true, beforePlay = null) {
     await page.waitForFunction(() => performance.getEntriesByName("decoded").length > 0, { timeout: 15000 }).catch(() => {});
   const opened = await marks(page);
   if (beforePlay) await page.evaluate(beforePlay);
-  await page.click("#play");
+  await page.click(play);
   return { page, marks: opened };
 }
 

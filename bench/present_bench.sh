@@ -3,11 +3,14 @@
 # frame to the music's start, then whole shows alone and beside busy loops: the picture's lag
 # behind the music at the four dark phases and the credits, the frames not presented, the longest
 # gap between presents, as Markdown tables. (The start-up itself: startup_bench.sh.)
-# Usage: present_bench.sh [--without-glx] BUILD_DIR [BUSY_LOOPS...]   (default: 0 1 2)
+# Usage: present_bench.sh [--without-glx] [--gentle] BUILD_DIR [BUSY_LOOPS...]   (default: 0 1 2)
 #   --without-glx: on an X server without GLX, where the picture is shown without GL
+#   --gentle: the gentle show
 set -euo pipefail
 xvfb_options=()
+way=()
 [[ ${1:-} == --without-glx ]] && { xvfb_options=(-extension GLX); shift; }
+[[ ${1:-} == --gentle ]] && { way=(--gentle); shift; }
 build=$1; shift
 loads=("${@:-0}")
 [[ $# -gt 0 ]] || loads=(0 1 2)
@@ -20,7 +23,7 @@ start_xvfb 1024x768 "${xvfb_options[@]}"
 printf '| from the first white frame to the music | '
 for run in 1 2 3; do
   export SWAP_TIMER_OUT="$work/run$run"
-  timeout -s TERM 4 env LD_PRELOAD="$swap_timer" SDL_AUDIODRIVER=dummy "$build/lightshow" || true
+  timeout -s TERM 4 env LD_PRELOAD="$swap_timer" SDL_AUDIODRIVER=dummy "$build/lightshow" "${way[@]}" || true
   printf '%s ms ' "$(timer_value "$work/run$run" music_after_white_ms)"
 done
 echo '(three starts) |'
@@ -31,7 +34,7 @@ for load in "${loads[@]}"; do
   busy=()
   for _ in $(seq "$load"); do (while :; do :; done) & busy+=($!); done
   export SWAP_TIMER_OUT="$work/show$load"
-  LD_PRELOAD="$swap_timer" SDL_AUDIODRIVER=dummy "$build/lightshow"
+  LD_PRELOAD="$swap_timer" SDL_AUDIODRIVER=dummy "$build/lightshow" "${way[@]}"
   [[ ${#busy[@]} -gt 0 ]] && { kill "${busy[@]}"; wait "${busy[@]}" 2>/dev/null || true; }
   f=$work/show$load
   printf '| %s | %s | %s | %s | %s | %s | %s | %s %% at %s s | %s ms at %.1f s | %s |\n' "$load" "$(timer_value "$f" lag_dark1_ms)" \

@@ -39,14 +39,19 @@ std::vector<uint8_t> flash_plot(const flashes::Report& report, const std::string
         b.text(label, left - 8 - 8 * double(label.size()), y_of(f) - 8);
     }
     // A bar a second, the worst of the deciding readings; on it a mark for each deciding scale's own
-    // worst, counted together or place by place, by its colour (the legend's).
+    // worst (its turning points and its runs), as the analyzer counts it, by its colour (the legend's).
     struct Scale {
-        int block;
-        bool local;
+        flashes::Reading reading;  // by turning points
         uint8_t r, g, b;
     };
-    constexpr Scale scales[] = {{4, false, 0, 150, 60}, {16, false, 230, 140, 0}, {64, false, 150, 0, 170},
-                                {16, true, 0, 90, 200}, {64, true, 200, 0, 120}};
+    constexpr uint8_t palette[][3] = {{0, 150, 60}, {230, 140, 0}, {150, 0, 170}, {0, 90, 200}, {200, 0, 120},
+                                      {0, 160, 160}, {120, 90, 0}, {90, 90, 255}, {255, 80, 160}};
+    std::vector<Scale> scales;
+    for (const flashes::Reading& r : flashes::readings)
+        if (r.deciding() && !r.runs) {
+            const uint8_t* c = palette[scales.size() % std::size(palette)];
+            scales.push_back({r, c[0], c[1], c[2]});
+        }
     for (size_t i = 0; i < report.seconds.size(); ++i) {
         const flashes::Second& s = report.seconds[i];
         const double value = std::max(s.flashes, s.red_flashes);
@@ -55,20 +60,23 @@ std::vector<uint8_t> flash_plot(const flashes::Report& report, const std::string
         for (const Scale& scale : scales) {
             double worst = 0;  // the scale's turning points and its runs
             for (size_t r = 0; r < flashes::readings.size(); ++r)
-                if (flashes::readings[r].block == scale.block && flashes::readings[r].local == scale.local)
+                if (flashes::readings[r].block == scale.reading.block && flashes::readings[r].count == scale.reading.count)
                     worst = std::max({worst, s.by_reading[r].flashes, s.by_reading[r].red_flashes});
             if (worst <= 0) continue;
             b.set_colour(scale.r, scale.g, scale.b);
             b.fill_rect(x_of(s.second), y_of(worst) - 1, std::max(1.0, step - 1), 2);
         }
     }
-    double legend = right - 8 * 52;
+    // The legend beside the words of the scale, in rows as long as the plot is wide.
+    double legend = left + 8 * 20, row = 38;
     for (const Scale& scale : scales) {
-        const std::string name = flashes::name_of({scale.block, scale.local, false});
+        const std::string name = flashes::name_of(scale.reading);
+        const double width = 16 + 8 * double(name.size() + 2);
+        if (legend + width > right) legend = left + 8 * 20, row += 18;
         b.set_colour(scale.r, scale.g, scale.b);
-        b.fill_rect(legend, 44, 12, 4);
-        b.text(name, legend + 16, 38);
-        legend += 16 + 8 * double(name.size() + 2);
+        b.fill_rect(legend, row + 6, 12, 4);
+        b.text(name, legend + 16, row);
+        legend += width;
     }
     b.set_colour(0, 0, 0);
     b.line(left, bottom, right, bottom);
@@ -81,7 +89,7 @@ std::vector<uint8_t> flash_plot(const flashes::Report& report, const std::string
     b.set_colour(200, 0, 0);  // the limit
     b.set_line_width(2);
     b.line(left, y_of(limit), right, y_of(limit));
-    b.text("limit: 3 a second", left + 8, y_of(limit) - 20);
+    b.text("limit: " + std::to_string(flashes::max_transitions / 2) + " a second", left + 8, y_of(limit) - 20);
 
     CpuRenderer renderer;
     renderer.draw(b);

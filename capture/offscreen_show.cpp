@@ -2,8 +2,7 @@
 
 #include "base/signals.h"
 #include "draw/cpu_renderer.h"
-#include "draw/gl_picture_view.h"
-#include "draw/offscreen_gl.h"
+#include "draw/gentle_picture.h"
 #include "draw/picture_scale.h"
 #include "flashes/work_pool.h"
 #include "runner/show_runner.h"
@@ -31,33 +30,13 @@ size_t capture_threads() {
     return std::clamp<size_t>(size_t(std::max(allowed, 1)), 1, most_threads);
 }
 
-// The gentle mode's limiter runs on the GL for now: the one way of the capture that needs it.
-class GentleLimiter {
-public:
-    GentleLimiter() {
-        try {
-            gl_.emplace();
-            view_ = std::make_unique<GlPictureView>();
-        } catch (const std::runtime_error& e) {
-            throw std::runtime_error(std::string("--gentle needs OpenGL 3.3 (its flash limiter runs on the GPU for now), and there is none here: ") + e.what());
-        }
-        view_->set_gentle(true);
-    }
-    void step(const Picture& picture) { view_->show(picture); }
-    std::vector<uint8_t> shown(int width, int height) { return view_->read_rgb(width, height); }
-
-private:
-    std::optional<OffscreenGl> gl_;
-    std::unique_ptr<GlPictureView> view_;
-};
-
 }  // namespace
 
 void render_frames(const CaptureOptions& o, long last, const std::function<bool(long)>& wanted,
                    const std::function<void(long, std::vector<uint8_t>)>& take) {
-    std::optional<GentleLimiter> gentle;
-    if (o.gentle) gentle.emplace();
     const size_t threads = capture_threads();
+    std::optional<GentlePicture> gentle;
+    if (o.gentle) gentle.emplace(threads);
     flashes::WorkPool pool(threads);  // the frame's drawing and its scaling, one after the other
     CpuRenderer drawer(pool);
     const PictureScaler scaler(o.width, o.height);
@@ -67,8 +46,8 @@ void render_frames(const CaptureOptions& o, long last, const std::function<bool(
         const bool taken = wanted(f);
         if (!taken && !gentle) continue;
         drawer.draw(runner.batch());
-        if (gentle) gentle->step(drawer.picture());
-        if (taken) take(f, gentle ? gentle->shown(o.width, o.height) : scaler.scale(drawer.picture(), &pool));
+        const Picture& shown = gentle ? gentle->limit(drawer.picture()) : drawer.picture();
+        if (taken) take(f, scaler.scale(shown, &pool));
     }
     if (StopSignals::received()) throw std::runtime_error("interrupted");
 }

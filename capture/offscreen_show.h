@@ -1,6 +1,6 @@
 // The show rendered off screen, frame by frame, exactly as the live program draws it: on the CPU,
-// scaled into the frame on the CPU; gently, through the GL's flash limiter and window pass (the
-// only way here that needs OpenGL). And the progress shown on stderr while it runs.
+// gently through the flash limiter, scaled into the frame on the CPU. And the progress shown on
+// stderr while it runs.
 #pragma once
 
 #include "capture/capture_options.h"
@@ -13,8 +13,7 @@
 namespace lightshow {
 
 // Renders frames 0..last, giving the wanted ones to `take` as RGB rows; the others are not drawn,
-// unless the gentle mode needs every frame for its limiter. Stops early on a signal; throws
-// std::runtime_error with one line when the gentle mode finds no OpenGL 3.3.
+// unless the gentle mode needs every frame for its limiter. Stops early on a signal.
 void render_frames(const CaptureOptions& o, long last, const std::function<bool(long)>& wanted,
                    const std::function<void(long, std::vector<uint8_t>)>& take);
 

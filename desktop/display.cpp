@@ -66,7 +66,8 @@ Display::Video::~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 void Display::WindowGone::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 
-Display::Display(const Placement& where, bool gentle) : drawing_(drawing_threads()), windowed_(where.window) {
+Display::Display(const Placement& where, bool gentle)
+    : drawing_(drawing_threads()), gentle_(gentle ? std::make_unique<GentlePicture>(drawing_threads()) : nullptr), windowed_(where.window) {
     if (where.screen >= SDL_GetNumVideoDisplays())
         throw NoSuchScreen("there is no screen " + std::to_string(where.screen) + "; the screens are " + screens_there_are());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -81,13 +82,12 @@ Display::Display(const Placement& where, bool gentle) : drawing_(drawing_threads
     window_ = open_window(where, SDL_WINDOW_OPENGL);
     if (!window_) no_gl = SDL_GetError();
     try {
-        if (window_) presenter_ = std::make_unique<GlPresenter>(window_.get(), gentle);
+        if (window_) presenter_ = std::make_unique<GlPresenter>(window_.get());
     } catch (const DisplayError& e) {
         no_gl = e.what();
         window_.reset();
     }
     if (presenter_) return;
-    if (gentle) throw DisplayError("the gentle way to watch needs OpenGL 3.3, which this display does not offer (" + no_gl + ")");
     window_ = open_window(where, 0);
     if (!window_) throw DisplayError(sdl_error("cannot open the display window"));
     SDL_ShowWindow(window_.get());
@@ -120,7 +120,7 @@ void Display::hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }
 
 void Display::render(const Batch& frame) {
     drawing_.draw(frame);
-    presenter_->show(drawing_.picture());
+    presenter_->show(gentle_ ? gentle_->limit(drawing_.picture()) : drawing_.picture());
 }
 
 void Display::present() { presenter_->present(); }

@@ -6,6 +6,7 @@
 
 #include "desktop/presenter.h"
 #include "draw/cpu_renderer.h"
+#include "draw/gentle_picture.h"
 #include "draw/screen.h"
 
 #include <cstdint>
@@ -30,8 +31,8 @@ struct NoSuchScreen : DisplayError {
 
 class Display final : public Screen {
 public:
-    // Throws NoSuchScreen, or DisplayError when no display is available, or when `gentle` asks
-    // for the gentle mode (GL only) and there is no OpenGL 3.3 core.
+    // Throws NoSuchScreen, or DisplayError when no display is available. `gentle`: the picture's
+    // flashes limited before it is shown (draw/gentle_picture.h), with or without GL.
     Display(const Placement& where, bool gentle);
     ~Display() override;
     Display(const Display&) = delete;
@@ -62,6 +63,7 @@ private:
     Window window_;                         // outlives the presenter that shows into it
     std::unique_ptr<Presenter> presenter_;
     CpuRenderer drawing_;
+    std::unique_ptr<GentlePicture> gentle_;
     bool windowed_ = false;
 };
 

@@ -8,12 +8,11 @@
 
 namespace lightshow {
 
-GlPresenter::GlPresenter(SDL_Window* window, bool gentle) : window_(window) {
+GlPresenter::GlPresenter(SDL_Window* window) : window_(window) {
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) throw DisplayError(SDL_GetError());
     try {
         view_ = std::make_unique<GlPictureView>();
-        view_->set_gentle(gentle);
     } catch (const std::exception& e) {
         view_.reset();
         SDL_GL_DeleteContext(context_);

@@ -1,5 +1,5 @@
 // The picture shown with OpenGL 3.3 core: uploaded each frame, scaled into the window crisp and
-// letterboxed (GlPictureView::draw_to_window), in the gentle mode limited on its way; presents timed
+// letterboxed (GlPictureView::draw_to_window); presents timed
 // to the display's refresh where it proves to keep one.
 #pragma once
 
@@ -17,7 +17,7 @@ public:
     // `window` was made with SDL_WINDOW_OPENGL, hidden; it is shown once the GL can show a picture.
     // Throws DisplayError, having made nothing and shown nothing, when no OpenGL 3.3 core context or
     // no GL picture view can be made in it.
-    GlPresenter(SDL_Window* window, bool gentle);
+    explicit GlPresenter(SDL_Window* window);
     ~GlPresenter() override;
     GlPresenter(const GlPresenter&) = delete;
     GlPresenter& operator=(const GlPresenter&) = delete;

@@ -49,7 +49,6 @@ GlPictureView::GlPictureView() {
 }
 
 GlPictureView::~GlPictureView() {
-    set_gentle(false);
     glDeleteVertexArrays(1, &window_vao_);
     glDeleteFramebuffers(1, &output_fbo_);
     glDeleteTextures(1, &output_);
@@ -67,23 +66,6 @@ void GlPictureView::show(const Picture& picture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, upload_.data());
     check_gl("the picture's upload");
-    drawn();
-}
-
-void GlPictureView::drawn() {
-    if (limiter_) limiter_->step(picture_);
-}
-
-void GlPictureView::set_gentle(bool on) {
-    if (!on) return limiter_.reset();
-    if (!limiter_) {
-        limiter_ = std::make_unique<FlashLimiter>(width, height);
-        // A software driver compiles the passes now, not during the show.
-        limiter_->step(picture_);
-        draw_to_window(width, height, output_framebuffer(width, height));
-        glFinish();
-    }
-    limiter_->restart();
 }
 
 unsigned GlPictureView::output_framebuffer(int out_width, int out_height) {
@@ -105,7 +87,7 @@ void GlPictureView::draw_to_window(int window_width, int window_height, unsigned
     glDisable(GL_BLEND);
     glUseProgram(window_);
     glActiveTexture(GL_TEXTURE0 + picture_unit);
-    glBindTexture(GL_TEXTURE_2D, limiter_ ? limiter_->shown_texture() : picture_);
+    glBindTexture(GL_TEXTURE_2D, picture_);
     glUniform2f(glGetUniformLocation(window_, "origin"), float(box.x), float(box.y));
     glUniform1f(glGetUniformLocation(window_, "scale"), float(box.scale));
     glBindVertexArray(window_vao_);
@@ -125,7 +107,7 @@ void GlPictureView::finish() { glFinish(); }
 std::vector<uint8_t> GlPictureView::read_rgb(int out_width, int out_height) {
     // The picture itself when nothing lies between it and the window; otherwise the window pass.
     unsigned source = picture_fbo_;
-    if (limiter_ || out_width != width || out_height != height) {
+    if (out_width != width || out_height != height) {
         source = output_framebuffer(out_width, out_height);
         draw_to_window(out_width, out_height, source);
     }

@@ -1,14 +1,12 @@
-// Shows the show's picture with OpenGL 3.3 core or WebGL 2: the picture, drawn on the CPU, is
-// uploaded each frame into a 16-bit texture and drawn into the window crisp and letterboxed; in
-// the gentle mode its flashes are limited on the way (flash_limiter.h).
+// Shows the show's picture with OpenGL 3.3 core or WebGL 2: the picture, drawn on the CPU (and in
+// the gentle mode limited there), is uploaded each frame into a 16-bit texture and drawn into the
+// window crisp and letterboxed.
 // Needs a current GL context; owns its GL objects.
 #pragma once
 
-#include "draw/flash_limiter.h"
 #include "draw/picture.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace lightshow {
@@ -23,11 +21,8 @@ public:
     GlPictureView(const GlPictureView&) = delete;
     GlPictureView& operator=(const GlPictureView&) = delete;
 
-    // Takes the frame's picture (the CPU renderer's), limited in the gentle mode.
+    // Takes the frame's picture.
     void show(const Picture& picture);
-    // The gentle mode on or off; on, it starts afresh from the next frame.
-    void set_gentle(bool on);
-    bool gentle() const { return limiter_ != nullptr; }
     // Draws the picture into the window's framebuffer of `width` x `height` pixels, in the largest
     // 4:3 area, centred between black bars, with hard pixel edges: at a whole-number scale every
     // picture pixel becomes an exact block; at another scale above 1 each keeps a solid core and
@@ -40,21 +35,19 @@ public:
     // Waits until the GL has done everything asked of it.
     void finish();
     // Reads back the picture as the window pass shows it in a window of `out_width` x
-    // `out_height` as 8-bit RGB, top row first (bars, scaling and, gently, the limited flashes);
-    // at the picture's own size, as drawn unless the gentle mode limits it.
+    // `out_height` as 8-bit RGB, top row first (bars and scaling); at the picture's own size, the
+    // picture as it is.
     std::vector<uint8_t> read_rgb(int out_width = width, int out_height = height);
 
     // For a renderer of the GL's own that draws the frame into the picture: the framebuffer to
-    // draw into, and the call that takes what it drew as the frame.
+    // draw into.
     unsigned framebuffer() const { return picture_fbo_; }
-    void drawn();
 
 private:
     unsigned output_framebuffer(int out_width, int out_height);  // made or remade for that size
 
     unsigned picture_ = 0, picture_fbo_ = 0;
     unsigned window_ = 0, window_vao_ = 0;
-    std::unique_ptr<FlashLimiter> limiter_;  // the gentle mode
     unsigned output_ = 0, output_fbo_ = 0;    // the picture as shown, to read back
     int output_width_ = 0, output_height_ = 0;
     Picture upload_;  // a picture shown, its rows turned over as GL orders them

@@ -157,7 +157,6 @@ void GlRenderer::submit(const Batch& batch) {
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.first_quad) * 6 * sizeof(uint32_t)));
     }
     check_gl("the frame's drawing");
-    view_.drawn();
 }
 
 Picture GlRenderer::read_rgb565() {

@@ -22,15 +22,13 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Draws the frame into the picture and, in the gentle mode, decides how its flashes are
-    // limited on their way to the window (and to the picture read back).
+    // Draws the frame into the picture.
     void submit(const Batch& batch);
     // Reads back the picture exactly as drawn, its RGB565 words, top row first.
     Picture read_rgb565();
 
     // The picture's way to the window, as the programs show theirs (gl_picture_view.h).
     void show(const Picture& picture) { view_.show(picture); }
-    void set_gentle(bool on) { view_.set_gentle(on); }
     void draw_to_window(int w, int h, unsigned framebuffer = 0) { view_.draw_to_window(w, h, framebuffer); }
     void clear_window(int w, int h, unsigned framebuffer = 0) { view_.clear_window(w, h, framebuffer); }
     void finish() { view_.finish(); }

@@ -11,7 +11,7 @@ namespace lightshow::flashes {
 
 std::string name_of(const Reading& r) {
     const std::string scale = r.block == 1 ? "pixels" : std::to_string(r.block) + "x" + std::to_string(r.block);
-    return scale + (r.local ? " local" : "") + (r.runs ? " runs" : "");
+    return scale + (r.count == Count::local ? " local" : r.count == Count::picture ? " picture" : "") + (r.runs ? " runs" : "");
 }
 
 void Measure::take_worst(const Measure& m) {
@@ -175,10 +175,10 @@ void follow(Series<Rule>& series, const float* values, float threshold, float da
     tally = t;
 }
 
-// This frame's measures of `series`, together and local, from its parts' tallies; the frame is
-// recorded as a flashing area or not.
+// This frame's measures of `series`, together, local and as the picture's, from its parts' tallies;
+// the frame is recorded as a flashing area (a transition of the picture) or not.
 template <class Rule>
-std::array<std::pair<int, double>, 2> conclude(Series<Rule>& series, const std::vector<Tally>& parts) {
+std::array<std::pair<int, double>, counts> conclude(Series<Rule>& series, const std::vector<Tally>& parts) {
     Tally all;
     for (const Tally& t : parts) all.add(t);
     const double elements = double(series.rules.size());
@@ -187,19 +187,20 @@ std::array<std::pair<int, double>, 2> conclude(Series<Rule>& series, const std::
     auto& together = flashing ? all.if_so : all.if_not;
     together[0] += all.still;
     all.own[0] += all.still;
-    return {over_area(together, elements), over_area(all.own, elements)};
+    const int picture = std::popcount(series.flashing_frames);
+    return {over_area(together, elements), over_area(all.own, elements), {picture, picture > max_transitions ? 1.0 : 0.0}};
 }
 
 }  // namespace
 
-// Each plane gives four readings: pixels first, then each block size, each a multiple of the one
+// Each plane gives six readings: pixels first, then each block size, each a multiple of the one
 // before (its sums are made from the smaller blocks').
-constexpr size_t per_plane = 4;
+constexpr size_t per_plane = per_block_size;
 constexpr size_t planes = readings.size() / per_plane;
 static_assert([] {
     for (size_t i = 0; i < readings.size(); ++i) {
         const Reading& r = readings[i];
-        if (r.block != block_sizes[i / per_plane] || r.local != ((i / 2) % 2 == 1) || r.runs != (i % 2 == 1)) return false;
+        if (r.block != block_sizes[i / per_plane] || r.count != Count((i / 2) % counts) || r.runs != (i % 2 == 1)) return false;
         if (i / per_plane > 0 && r.block % block_sizes[i / per_plane - 1] != 0) return false;
     }
     return block_sizes[0] == 1;
@@ -229,20 +230,20 @@ public:
             follow(run_red_, red, min_red_change, any_level, opening, first, last, t[3]);
         });
         std::vector<Tally> of(parts.size());
-        // Together and local, of the light and the red series followed by one rule.
+        // Together, local and as the picture's, of the light and the red series followed by one rule.
         const auto measure = [&](auto& light_series, auto& red_series, int i) {
             for (size_t p = 0; p < parts.size(); ++p) of[p] = parts[p][i];
             const auto light_measures = conclude(light_series, of);
             for (size_t p = 0; p < parts.size(); ++p) of[p] = parts[p][i + 1];
             const auto red_measures = conclude(red_series, of);
-            std::array<Measure, 2> both;
-            for (int k = 0; k < 2; ++k)
-                both[k] = Measure{light_measures[k].first / 2.0, red_measures[k].first / 2.0, light_measures[k].second,
+            std::array<Measure, counts> each;
+            for (int k = 0; k < counts; ++k)
+                each[k] = Measure{light_measures[k].first / 2.0, red_measures[k].first / 2.0, light_measures[k].second,
                                   red_measures[k].second};
-            return both;
+            return each;
         };
         const auto swing = measure(swing_light_, swing_red_, 0), run = measure(run_light_, run_red_, 2);
-        return {swing[0], run[0], swing[1], run[1]};
+        return {swing[0], run[0], swing[1], run[1], swing[2], run[2]};
     }
 
 private:

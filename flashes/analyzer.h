@@ -2,10 +2,10 @@
 // flash_rules.h, in several readings at once; a second fails when any deciding reading finds it
 // over.
 // A reading follows the light of every single pixel, or the mean light of every square block of
-// them (4, 16 and 64 pixels wide: the eye's periphery, where photosensitive responses start, sees
+// them (4, 8, 16 and 64 pixels wide: the eye's periphery, where photosensitive responses start, sees
 // an area's mean, not its pixels), and finds each one's transitions by its turning points
 // (flash_rules.h's Swing) or, more strictly, as runs of change in one direction (Run). It counts
-// them in one of two ways:
+// them in one of three ways:
 // - together: a transition counts where it is part of a flashing area, when the pixels or blocks
 //   that make one in the same frame, either way, cover at least a quarter of the screen. A whole
 //   screen that changes at once counts, and so does a moving high-contrast pattern that turns a
@@ -14,11 +14,16 @@
 //   area whose parts flicker out of step (a grid sweeping over it, a dissolve) counts as it
 //   flashes, though no single frame turns a quarter of the screen. These decide at blocks of 16
 //   pixels and more, half a degree of the eye at a usual distance, as the periphery sees them.
+// - as the picture's: a frame in which a quarter of the blocks complete a transition, whichever
+//   way each goes, is a transition of the picture, so that bursts where different blocks turn out
+//   of step in each frame count, though no block by itself turns too often. These decide at blocks
+//   of 8 and 16 pixels.
 // Single pixels are reported, not deciding: a fine balanced pattern whose elements are under 0.1
 // degree (about 3 pixels here: white noise, a fine checkerboard) is exempt from the limit, and
 // over a 4x4 block, just above that size, its mean light hardly moves.
 // A second's count is the number of flashes (two transitions each) that at least a quarter of the
-// screen makes within one second: the most in any window of 60 frames whose middle lies in it.
+// screen makes within one second (or the picture makes, counted as the picture's): the most in any
+// window of 60 frames whose middle lies in it.
 #pragma once
 
 #include "flashes/flash_rules.h"
@@ -33,23 +38,34 @@
 
 namespace lightshow::flashes {
 
+// How a reading counts its transitions: in frames where a quarter of the screen turns, place by
+// place, or as the picture's.
+enum class Count : uint8_t { together, local, picture };
+inline constexpr int counts = 3;
+
 struct Reading {
-    int block;   // the width of the square blocks read; 1: single pixels
-    bool local;  // each place counts all its own transitions, not only those of a flashing area
-    bool runs;   // transitions found as runs of change in one direction
+    int block;    // the width of the square blocks read; 1: single pixels
+    Count count;
+    bool runs;    // transitions found as runs of change in one direction
     // Whether its verdict counts; the others are reported beside.
-    constexpr bool deciding() const { return block >= (local ? finest_local : finest); }
-    static constexpr int finest = 4;         // over 0.1 degree: finer patterns are exempt
-    static constexpr int finest_local = 16;  // half a degree
+    constexpr bool deciding() const {
+        return count == Count::picture ? block >= finest_picture && block <= finest_local
+                                       : block >= (count == Count::local ? finest_local : finest);
+    }
+    static constexpr int finest = 4;          // over 0.1 degree: finer patterns are exempt
+    static constexpr int finest_picture = 8;  // the picture's transitions: blocks of 8 and 16
+    static constexpr int finest_local = 16;   // half a degree
 };
-// Each block size gives four: together, then local, each by turning points and by runs.
-inline constexpr int block_sizes[] = {1, 4, 16, 64};
-inline constexpr std::array<Reading, 16> readings = [] {
-    std::array<Reading, 16> all{};
-    for (size_t i = 0; i < all.size(); ++i) all[i] = {block_sizes[i / 4], (i / 2) % 2 == 1, i % 2 == 1};
+// Each block size gives six: together, local and the picture's, each by turning points and by runs.
+inline constexpr int block_sizes[] = {1, 4, 8, 16, 64};
+inline constexpr size_t per_block_size = 2 * counts;
+inline constexpr std::array<Reading, std::size(block_sizes) * per_block_size> readings = [] {
+    std::array<Reading, std::size(block_sizes) * per_block_size> all{};
+    for (size_t i = 0; i < all.size(); ++i) all[i] = {block_sizes[i / per_block_size], Count((i / 2) % counts), i % 2 == 1};
     return all;
 }();
-// "pixels", "4x4", "16x16" or "64x64", followed by " local" and " runs" where they apply.
+// "pixels", "4x4", "8x8", "16x16" or "64x64", followed by " local" or " picture", and " runs",
+// where they apply.
 std::string name_of(const Reading& r);
 
 struct Measure {
@@ -103,7 +119,7 @@ private:
     Report report_;
     WorkPool pool_;
     std::vector<float> light_, red_;  // of each pixel, this frame
-    std::vector<Blocks> blocks_;      // 4x4, 16x16, 64x64
+    std::vector<Blocks> blocks_;      // 4x4, 8x8, 16x16, 64x64
     std::vector<std::unique_ptr<Plane>> planes_;  // pixels, then each block size
 };
 

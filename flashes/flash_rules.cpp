@@ -6,15 +6,14 @@
 
 namespace lightshow::flashes {
 
+double linear_of(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+
 namespace {
 
 const std::array<float, 256>& linear_table() {
     static const std::array<float, 256> table = [] {
         std::array<float, 256> t{};
-        for (int i = 0; i < 256; ++i) {
-            const double c = i / 255.0;
-            t[i] = static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-        }
+        for (int i = 0; i < 256; ++i) t[i] = static_cast<float>(linear_of(i / 255.0));
         return t;
     }();
     return table;

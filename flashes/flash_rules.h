@@ -1,8 +1,10 @@
 // The limits a picture's flashes are held to (WCAG 2.x success criterion 2.3.1, ITU-R BT.1702),
 // and the rule that finds the transitions of one series of light, a pixel's or an area's mean.
-// The analyzer measures with it; the gentle mode's limiter follows the same rule on the GPU
-// (draw/shaders/flash_common.glsl, held to this one by a test) and keeps the picture within it.
+// The analyzer measures with it; the gentle mode's limiter (flash_limiter.h) follows the same
+// rule and keeps the picture within it.
 #pragma once
+
+#include "flashes/lanes.h"
 
 #include <cstdint>
 
@@ -28,8 +30,9 @@ inline constexpr double min_area = 0.25;
 // Relative luminance: the weights of linear red, green and blue (ITU-R BT.709, sRGB).
 inline constexpr float luminance_weight[3] = {0.2126f, 0.7152f, 0.0722f};
 
-// sRGB's 8-bit code to linear light, 0..1.
+// sRGB's 8-bit code to linear light, 0..1; and any level of sRGB's, 0..1.
 float linear(uint8_t code);
+double linear_of(double srgb);
 // Relative luminance of an sRGB colour.
 float luminance(uint8_t r, uint8_t g, uint8_t b);
 // The red value of a saturated red, 0 for any other colour: of an sRGB colour, or of one in
@@ -49,48 +52,55 @@ struct ColourTables {
 // last extreme, against the direction of the last transition (either way at first), with the
 // darker of the two below `darker` (general flashes) or at any level (red, `darker` above the
 // scale). Changes in the direction of the last transition move the extreme on; smaller ones back
-// are wiggles and leave it.
-struct Swing {
-    float extreme = 0;
-    int8_t direction = 0;  // of the last transition: +1 up, -1 down, 0 none yet
+// are wiggles and leave it. Written for one value (V = float) and for lanes of them (lanes.h).
+template <class V>
+struct SwingOf {
+    V extreme{};
+    V direction{};  // of the last transition: +1 up, -1 down, 0 none yet
 
-    // True when `value` makes a transition.
-    bool step(float value, float threshold, float darker) {
-        if ((direction > 0 && value >= extreme) || (direction < 0 && value <= extreme)) {
-            extreme = value;
-            return false;
-        }
-        const float change = value > extreme ? value - extreme : extreme - value;
-        if (change < threshold || (value < extreme ? value : extreme) >= darker) return false;
-        direction = value > extreme ? 1 : -1;
-        extreme = value;
-        return true;
+    // True (in each lane) where `value` makes a transition.
+    auto step(V value, float threshold, float darker) {
+        using namespace lanes;
+        const V zero{}, up = splat<V>(1), down = splat<V>(-1);
+        const auto onward = either(both(direction > zero, value >= extreme), both(direction < zero, value <= extreme));
+        const auto rises = value > extreme;
+        const V change = select(rises, value - extreme, extreme - value), lower = select(rises, extreme, value);
+        const auto turns = both(none(onward), both(change >= splat<V>(threshold), lower < splat<V>(darker)));
+        direction = select(turns, select(rises, up, down), direction);
+        extreme = select(either(onward, turns), value, extreme);
+        return turns;
     }
-    void start(float value) { extreme = value, direction = 0; }
+    void start(V value) { extreme = value, direction = V{}; }
 };
+using Swing = SwingOf<float>;
 
 // The stricter reading of the same rule: a transition is a run of change in one direction that
 // adds up to `threshold`, with the darker end below `darker`. A run counts once however far it
 // goes; any change back starts a new run, so a wavering change counts where Swing sees a wiggle.
-struct Run {
-    float from = 0, last = 0;
-    int8_t direction = 0;  // of the run under way: +1 up, -1 down, 0 none yet
-    bool counted = false;
+template <class V>
+struct RunOf {
+    V from{}, last{};
+    V direction{};  // of the run under way: +1 up, -1 down, 0 none yet
+    V counted{};    // 1 once the run under way has made its transition
 
-    // True when `value` completes a transition.
-    bool step(float value, float threshold, float darker) {
-        if (value != last) {
-            const int8_t d = value > last ? 1 : -1;
-            if (d != direction) direction = d, from = last, counted = false;
-        }
+    // True (in each lane) where `value` completes a transition.
+    auto step(V value, float threshold, float darker) {
+        using namespace lanes;
+        const V zero{}, one = splat<V>(1);
+        const V d = select(value > last, one, splat<V>(-1));
+        const auto starts = both(value != last, d != direction);
+        direction = select(starts, d, direction);
+        from = select(starts, last, from);
+        counted = select(starts, zero, counted);
         last = value;
-        if (counted) return false;
-        const float change = value > from ? value - from : from - value;
-        if (direction == 0 || change < threshold || (value < from ? value : from) >= darker) return false;
-        counted = true;
-        return true;
+        const auto rises = value > from;
+        const V change = select(rises, value - from, from - value), lower = select(rises, from, value);
+        const auto completes = both(both(counted == zero, direction != zero), both(change >= splat<V>(threshold), lower < splat<V>(darker)));
+        counted = select(completes, one, counted);
+        return completes;
     }
-    void start(float value) { from = last = value, direction = 0, counted = false; }
+    void start(V value) { from = last = value, direction = counted = V{}; }
 };
+using Run = RunOf<float>;
 
 }  // namespace lightshow::flashes

@@ -58,16 +58,15 @@ bool PageDisplay::drawable() {
     if (restored_) {
         view_.reset();  // its objects went with the lost context
         view_ = std::make_unique<GlPictureView>();
-        view_->set_gentle(gentle_);
         lost_ = restored_ = false;
     }
     return !lost_;
 }
 
 void PageDisplay::set_gentle(bool on) {
-    if (on && !shows_gently()) throw DisplayError(no_gentle);
-    gentle_ = on;
-    if (view_ && drawable()) view_->set_gentle(on);
+    if (!on) return gentle_.reset();
+    if (!gentle_) gentle_ = std::make_unique<GentlePicture>();
+    gentle_->restart();
 }
 
 PageDisplay::~PageDisplay() {
@@ -95,11 +94,12 @@ void PageDisplay::fit_canvas(int& width, int& height) {
 // Drawn even while the context is away, so that the picture is whole when it is given back.
 void PageDisplay::render(const Batch& frame) {
     drawer_.draw(frame);
+    const Picture& picture = gentle_ ? gentle_->limit(drawer_.picture()) : drawer_.picture();
     if (!drawable()) return;
     int w = 0, h = 0;
     fit_canvas(w, h);
-    if (canvas_2d_) return canvas_2d_->show(drawer_.picture(), w, h);
-    view_->show(drawer_.picture());
+    if (canvas_2d_) return canvas_2d_->show(picture, w, h);
+    view_->show(picture);
     view_->draw_to_window(w, h);
 }
 

@@ -98,8 +98,6 @@ struct Page {
     // click's own handler, readying would hold the page for seconds, after which Firefox still
     // gives the AudioContext's time from before them, and music set to start then would start late.
     void choose(double from_s, double wall_clock_ms, bool gently) {
-        // Never the unlimited show for a viewer who asked for the gentle one.
-        if (gently && !display->shows_gently()) return page_says(PageNews::refused, PageDisplay::no_gentle);
         display->escape_hits();  // presses before the start do not count
         display->set_gentle(gently);
         if (!viewing || viewing->started || viewing->from_s != from_s) ready_viewing(from_s, wall_clock_ms);
@@ -195,7 +193,6 @@ void open_page() {
         ShowRunner warm_up(0);
         warm_up.compose(0);
         for (const bool gently : {true, false}) {
-            if (gently && !page.display->shows_gently()) continue;
             page.display->set_gentle(gently);
             page.display->render(warm_up.batch());
         }

@@ -136,11 +136,12 @@ started() {  # waits until the capture in the background has begun to write $1.p
     sleep 0.1
   done
 }
+frames_of() { ffmpeg -v error -i "$1" -map 0:v -f framemd5 - | grep -v '^#'; }
 one_line() { test "$(tr '\r' '\n' <"$1" | grep -vc -e ' frames, ' -e '^$')" = 1 && grep -q "$2" "$1"; }
 # With no GL on the machine: Mesa's drivers and EGL's list of vendors covered by empty folders
 # (a mount namespace), or no EGL library at all (as on a system without Mesa). Stills and an MP4
-# are drawn and scaled on the CPU, the same as beside a GL driver; the gentle way, whose limiter
-# runs on the GL, is refused in one line with status 1, leaving nothing, where it would have run.
+# are drawn and scaled on the CPU, the same as beside a GL driver, and so is the gentle way, its
+# limiter on the CPU too.
 libs=$(dirname "$(ldconfig -p | awk '/libEGL\.so\.1 / { print $NF; exit }')")
 without_gl() {  # without_gl drivers|library COMMAND...
   local hide=$1; shift
@@ -150,6 +151,8 @@ without_gl() {  # without_gl drivers|library COMMAND...
 check "no GL drivers: their folders empty" \
   without_gl drivers bash -c 'test -z "$(ls -A "$1")$(ls -A "$2")"' - "$libs/dri" /usr/share/glvnd/egl_vendor.d
 made "$capture" --seed 7 --stills 37 --size 1920x1080 --output "$work/hd"
+made "$capture" --gentle --from 10 --to 10.5 --output "$work/gentle.mp4"
+made "$capture" --gentle --stills 12 --output "$work/gentle-stills"
 for hide in drivers library; do
   made without_gl $hide "$capture" --seed 7 --stills $moments --output "$work/a-$hide"
   for f in "$work"/a/*.png; do
@@ -157,13 +160,10 @@ for hide in drivers library; do
   done
   made without_gl $hide "$capture" --seed 7 --stills 37 --size 1920x1080 --output "$work/hd-$hide"
   check "no GL $hide: a still at 1920x1080 as beside one" cmp -s "$work/hd/still-037000.png" "$work/hd-$hide/still-037000.png"
-  for way in "--from 10 --to 10.5 --output $work/gentle-$hide.mp4" "--stills 12 --output $work/gentle-$hide-stills"; do
-    # shellcheck disable=SC2086  # $way is its words
-    if without_gl $hide "$capture" --gentle $way 2>"$work/err"; then status=0; else status=$?; fi
-    check "no GL $hide: --gentle $way refused with status 1 ($status)" test "$status" = 1
-    check "no GL $hide: in one line, saying why ($(tr '\n' ' ' <"$work/err"))" one_line "$work/err" "gentle needs OpenGL 3.3"
-    check "no GL $hide: nothing left ($(ls "$work" | grep "gentle-$hide" | tr '\n' ' '))" test -z "$(ls "$work" | grep "gentle-$hide")"
-  done
+  made without_gl $hide "$capture" --gentle --from 10 --to 10.5 --output "$work/gentle-$hide.mp4"
+  check "no GL $hide: the gentle MP4's frames as beside one" cmp -s <(frames_of "$work/gentle.mp4") <(frames_of "$work/gentle-$hide.mp4")
+  made without_gl $hide "$capture" --gentle --stills 12 --output "$work/gentle-$hide-stills"
+  check "no GL $hide: the gentle still as beside one" cmp -s "$work/gentle-stills/still-012000.png" "$work/gentle-$hide-stills/still-012000.png"
 done
 made without_gl drivers "$capture" --from 12 --to 13 --output "$work/v-nogl.mp4"
 if without_gl drivers "$capture" --from 10 --to 12 --flashes "$work/drawn-nogl.json" >/dev/null 2>&1; then status=0; else status=$?; fi
@@ -171,14 +171,13 @@ check "no GL drivers: the flash check's verdict as beside one (status $status)" 
 both_same() { cmp -s "$1" "$2" && cmp -s "$3" "$4"; }
 check "no GL drivers: its report and plot as beside one" \
   both_same "$work/drawn.json" "$work/drawn-nogl.json" "$work/drawn.png" "$work/drawn-nogl.png"
-frames_of() { ffmpeg -v error -i "$1" -map 0:v -f framemd5 - | grep -v '^#'; }
 check "no GL drivers: the MP4's frames as beside one" cmp -s <(frames_of "$work/v.mp4") <(frames_of "$work/v-nogl.mp4")
-# Only the gentle way loads a GL library at all.
+# No way of the capture loads a GL library at all, the gentle one neither.
 gl_loaded() { LD_DEBUG=libs "$capture" "$@" 2>&1 >/dev/null | grep -cE 'calling init: .*/lib(EGL|GL|GLX|gallium|glapi)[^/]*$' || true; }
 loaded=$(gl_loaded --stills 12.4 --output "$work/loads")
 check "a still loads no GL library ($loaded loaded)" test "$loaded" = 0
 loaded=$(gl_loaded --gentle --stills 1 --output "$work/loads-gently")
-check "gently, the GL's libraries are loaded ($loaded)" test "$loaded" -gt 0
+check "a gentle still loads no GL library ($loaded loaded)" test "$loaded" = 0
 
 # SIGTERM to the capture alone; SIGINT to its process group, as a terminal's Ctrl-C, ffmpeg too.
 for stop in "TERM $((128 + 15))" "INT $((128 + 2))"; do

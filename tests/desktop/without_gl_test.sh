@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The real program on an X server without GLX (Xvfb -extension GLX): the show plays all the same,
 # the picture scaled on the CPU between black bars, full screen and in a window; it says so in one
-# line; Escape ends it within a second; --from 165.3 shows the credits; --gentle, which needs
-# OpenGL 3.3, is refused in one line with status 1. With GLX but no 3.3 context, the window made
-# for GL is never seen. (The shapes at many sizes, with and without a window manager:
-# display_test.sh, run without GLX too.)
+# line; Escape ends it within a second; --from 165.3 shows the credits, and so does the gentle
+# way, which needs no GL either. With GLX but no 3.3 context, the window made for GL is never seen.
+# (The shapes at many sizes, with and without a window manager: display_test.sh, run without GLX
+# too.)
 set -euo pipefail
 prog=$1
 source "$(dirname "$0")/../support/xvfb.sh"
@@ -46,15 +46,14 @@ check "without GLX, --from 165.3: the credits are on screen" shows_credits 1200x
 press_escape "$wid"
 check "without GLX, --from 165.3: Escape ends it with status 0 ($status)" test "$status" = 0
 
-# The gentle way to watch needs OpenGL 3.3: refused, never the show unlimited instead.
-SDL_AUDIODRIVER=dummy "$prog" --gentle 2>"$work/stderr" &
+# The gentle way to watch needs no GL: the picture, limited on the CPU, on screen.
+SDL_AUDIODRIVER=dummy "$prog" --gentle --from 165.3 2>"$work/stderr" &
 prog_pid=$!
-wait_exit "$prog_pid" 3
-prog_pid=""
-check "without GLX, --gentle: status 1 promptly (got $status)" test "$status" = 1
-check "without GLX, --gentle: one line ($(cat "$work/stderr"))" test "$(grep -c . "$work/stderr")" = 1
-check "without GLX, --gentle: the line says the gentle way needs OpenGL 3.3" \
-  grep -q '^lightshow: the gentle way to watch needs OpenGL 3.3' "$work/stderr"
+wid=$(wait_for_window)
+shoot_until "$work/gentle.png" shows_credits 1200x900+200+0
+check "without GLX, --gentle --from 165.3: the credits are on screen" shows_credits 1200x900+200+0 "$work/gentle.png"
+press_escape "$wid"
+check "without GLX, --gentle: Escape ends it with status 0 ($status)" test "$status" = 0
 
 # GLX without a 3.3 core context (as a driver offering only older OpenGL): the window made for GL
 # goes before it is ever seen; the one window mapped is the one showing the picture.

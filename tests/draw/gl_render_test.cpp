@@ -165,8 +165,8 @@ TEST_F(GlRender, LinesCoverTheirEndPixelsAndHonourFractionalWidth) {
     EXPECT_TRUE(dark(300, 300));
 }
 
-// The same whether or not the gentle mode is or was on, and after another renderer came and went
-// in the same context: every pass keeps to its own texture units, or binds its own again.
+// The same after another renderer came and went in the same context: every pass keeps to its own
+// texture units, or binds its own again.
 TEST_F(GlRender, GlyphsAtScaleTwoHaveHardPixelEdges) {
     const auto draw = [&](GlRenderer& renderer) {
         batch.set_clear_colour(255, 255, 255);
@@ -195,12 +195,8 @@ TEST_F(GlRender, GlyphsAtScaleTwoHaveHardPixelEdges) {
     expect_glyphs("as drawn");
     {
         GlRenderer other;
-        other.set_gentle(true);  // its first frame after that is shown as drawn
         draw(other);
-        expect_glyphs("gently, from its start");
-        other.set_gentle(false);
-        draw(other);
-        expect_glyphs("gently, then as drawn");
+        expect_glyphs("by another renderer");
     }
     draw(*plain_);
     expect_glyphs("after another renderer");

@@ -136,8 +136,11 @@ TEST(FlashAnalyzer, ClipsAndTheirVerdicts) {
         {"a dim grey on black, 10 Hz: too small a change", flashing(10, Rgb{60, 60, 60}, black), false, 0, 0},
         {"stripes 8 pixels wide sliding by 4 a frame",
          [](int f, int x, int) { return ((x + 4 * f) / 8) % 2 ? white : black; }, true, 15, 15, 0, 0, large},
-        {"stripes 32 pixels wide sliding by 1 a frame: a pixel's turn is too little of the screen, a block's once a second",
-         [](int f, int x, int) { return ((x + f) / 32) % 2 ? white : black; }, false, 0, 1, 0, 0, large},
+        // A pixel's turn is too little of the screen, a block's once a second; but the 16x16 blocks
+        // whose edges a stripe's edge crosses together, half of them, turn in the same frame every 16
+        // frames: as the picture's transitions, 3.75 flashes a second.
+        {"stripes 32 pixels wide sliding by 1 a frame",
+         [](int f, int x, int) { return ((x + f) / 32) % 2 ? white : black; }, true, 3.5, 4, 0, 0, large},
         // Each pixel keeps the limit, and the areas do not: only a reading of blocks sees it.
         {"a checkerboard whose squares are white a quarter of the time, 3 Hz, out of step: the mean at 6 Hz",
          [](int f, int x, int y) { return (f + ((x + y) % 2) * 10) % 20 < 5 ? white : black; }, true, 6, 6, 0, 0, large},
@@ -169,12 +172,15 @@ TEST(FlashAnalyzer, EachReadingSeesWhatItShould) {
             for (const char* way : ways) names.push_back(std::string(scale) + way);
         return names;
     };
-    const auto all_ways = {"", " runs", " local", " local runs"};
-    const std::vector<std::string> none, all = named({"pixels", "4x4", "16x16", "64x64"}, all_ways),
-                                         runs = named({"pixels", "4x4", "16x16", "64x64"}, {" runs", " local runs"}),
-                                         blocks = named({"4x4", "16x16", "64x64"}, all_ways),
-                                         places = named({"pixels", "4x4", "16x16"}, {" local", " local runs"}),
+    const auto all_ways = {"", " runs", " local", " local runs", " picture", " picture runs"};
+    const std::vector<std::string> none, all = named({"pixels", "4x4", "8x8", "16x16", "64x64"}, all_ways),
+                                         runs = named({"pixels", "4x4", "8x8", "16x16", "64x64"}, {" runs", " local runs", " picture runs"}),
+                                         places = named({"pixels", "4x4", "8x8", "16x16"}, {" local", " local runs"}),
                                          fine = named({"pixels"}, all_ways);
+    // Half the pixels turn in one frame, then the other half: every reading of blocks, and the
+    // picture's transitions of single pixels (reported) too.
+    std::vector<std::string> blocks = named({"pixels"}, {" picture", " picture runs"});
+    for (const auto& more : named({"4x4", "8x8", "16x16", "64x64"}, all_ways)) blocks.push_back(more);
     struct Case {
         const char* what;
         std::function<Rgb(int, int, int)> clip;
@@ -197,8 +203,8 @@ TEST(FlashAnalyzer, EachReadingSeesWhatItShould) {
         // Places by themselves, and where four squares make a block, the blocks that turn at once too.
         {"a dissolve: squares of 8 pixels turning at random, 9 times a second each", dissolve(),
          [&] {
-             auto seen = named({"pixels", "4x4"}, {" local", " local runs"});
-             for (auto& more : {named({"16x16"}, all_ways), named({"64x64"}, {" runs", " local", " local runs"})})
+             auto seen = named({"pixels", "4x4", "8x8"}, {" local", " local runs"});
+             for (auto& more : {named({"16x16"}, all_ways), named({"64x64"}, {" runs", " local", " local runs", " picture", " picture runs"})})
                  seen.insert(seen.end(), more.begin(), more.end());
              return seen;
          }(),
@@ -230,8 +236,8 @@ TEST(FlashAnalyzer, ReportNamesTheFailingSecondsAndTheWorst) {
     EXPECT_NEAR(worst.area, 1.0, 1e-9);
     EXPECT_NEAR(worst.worst_at_s, 3.0, 0.05);
     const std::string json = r.json("clip");
-    EXPECT_NE(json.find("\"deciding_readings\": [\"4x4\", \"4x4 runs\", \"16x16\", \"16x16 runs\", \"16x16 local\", "
-                        "\"16x16 local runs\", \"64x64\""),
+    EXPECT_NE(json.find("\"deciding_readings\": [\"4x4\", \"4x4 runs\", \"8x8\", \"8x8 runs\", \"8x8 picture\", \"8x8 picture runs\", "
+                        "\"16x16\", \"16x16 runs\", \"16x16 local\", \"16x16 local runs\", \"16x16 picture\", \"16x16 picture runs\", \"64x64\""),
               std::string::npos);
     EXPECT_NE(json.find("\"verdict\": \"fail\""), std::string::npos);
     EXPECT_NE(json.find("\"failing_seconds\": [1, 2, 3]"), std::string::npos);
@@ -261,5 +267,48 @@ TEST(FlashRules, CodesToLinearLightAcrossTheKnee) {
         const double tolerance = 1e-6 * c.linear + 1e-12;
         EXPECT_NEAR(linear(c.code), c.linear, tolerance) << "code " << int(c.code);
         EXPECT_NEAR(ColourTables::get().linear[c.code], c.linear, tolerance) << "the analyzer's table, code " << int(c.code);
+    }
+}
+
+// Each threshold of the rule where WCAG 2.3.1 and BT.1702 put it, written here as they give it: a
+// series a little (0.003) on either side of it makes a transition, or does not, by both readings,
+// so that moving any of the rule's numbers by 0.005 breaks a case.
+TEST(FlashThresholds, EachStandsWhereTheLimitsPutIt) {
+    constexpr float near = 0.003f, any_level = 2;
+    constexpr float change = 0.1f, darker = 0.8f, red_change = 20, saturation = 0.8f;
+    constexpr double area = 0.25;
+    struct Case {
+        const char* what;
+        float from, to, darker;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"a change just over 0.1", 0.2f, 0.2f + change + near, darker, true},
+        {"a change just under 0.1", 0.2f, 0.2f + change - near, darker, false},
+        {"the darker side just under 0.8", darker - near, 0.95f, darker, true},
+        {"the darker side just over 0.8", darker + near, 0.95f, darker, false},
+        {"a red change just over 20", 0, red_change + near, any_level, true},
+        {"a red change just under 20", 0, red_change - near, any_level, false},
+    };
+    for (const Case& c : cases) {
+        const bool red = c.darker == any_level;
+        const float threshold = red ? min_red_change : min_change, darker_than = red ? any_level : darker_below;
+        lightshow::flashes::Swing swing;
+        lightshow::flashes::Run run;
+        swing.start(c.from);
+        run.start(c.from);
+        EXPECT_EQ(swing.step(c.to, threshold, darker_than), c.turns) << c.what << ", by turning points";
+        EXPECT_EQ(run.step(c.to, threshold, darker_than), c.turns) << c.what << ", by runs";
+    }
+    // A saturated red: R at 80 % of the linear light, a little over and under.
+    for (const float share : {saturation + near, saturation - near}) {
+        const float r = 0.5f, rest = r / share - r;
+        EXPECT_EQ(red_value_linear(r, rest / 2, rest / 2) > 0, share > saturation) << "red at a share of " << share;
+    }
+    // The flashing area: a part of the screen just over a quarter fails, just under passes.
+    for (const double share : {area + near, area - near}) {
+        const int rows = int(std::lround(share * 1000));
+        const Report r = analyse(2, flashing(10, white, black, [=](int x, int y) { return y * 10 + x / 100 < rows; }), {1000, 100});
+        EXPECT_EQ(!r.failing(0).empty(), share > area) << "pixels flashing over a share of " << share << " of the screen";
     }
 }

@@ -1,7 +1,7 @@
 // The page where the browser offers no WebGL 2 (Chromium's --disable-webgl2, Firefox's
 // webgl.disabled): the show still plays, through a 2D canvas, the picture letterboxed with hard
-// pixel edges (smoothed below its own size) and on the music; "play gently" is refused in words,
-// never played unlimited, and "play" still plays. Called by page_test.mjs with its own helpers.
+// pixel edges (smoothed below its own size) and on the music, gently too (the limiter runs on the
+// CPU). Called by page_test.mjs with its own helpers.
 import { colours, dominant, inPicture, pngSize } from "./browser.mjs";
 import { followsMusic, landmarks, median, recordFrames, sleep } from "./page_tools.mjs";
 
@@ -22,18 +22,20 @@ export async function withoutWebGl2(browser, { url, sound, check, shot, open, pl
                                               twoD: !!document.createElement("canvas").getContext("2d") }));
   if (!check("the browser offers a 2D canvas and no WebGL 2", !offered.webgl2 && offered.twoD, JSON.stringify(offered))) return figures;
 
-  // "play gently": refused with a line that says why; the choice stays and the music does not start.
+  // "play gently" plays through the 2D canvas too, its limiter on the CPU: the credits, which hold
+  // nothing, as drawn.
   await tab.click("#play-gently");
-  await tab.waitFor(() => performance.getEntriesByName("refused").length > 0 || document.body.className.startsWith("playing"), 15000, "an answer to play gently");
-  const refused = await tab.evaluate(() => ({ page: document.body.className, message: document.getElementById("message").textContent,
-                                              started: performance.getEntriesByName("started").length, music: Module.music.playing }));
-  check(`"play gently" is refused in words, and nothing plays`,
-        refused.page === "choosing" && /gentle way needs WebGL 2/.test(refused.message) && refused.started === 0 && !refused.music, JSON.stringify(refused));
+  await tab.waitFor(() => document.body.className.startsWith("playing"), 15000, "playing gently");
+  await sleep(400);
+  const gently = await shot(tab, "2d-t166-gently");
+  check(`"play gently" plays the credits through the 2D canvas`, dominant(gently, inPicture(gently, 700, 600, 300, 100)) === white);
 
-  // "play" after it: the credits, black on white, in the largest 4:3 area between black bars, each
-  // picture pixel a block of one colour (no blend between black and white where they meet).
+  // "play" after it, the page opened again: the credits, black on white, in the largest 4:3 area
+  // between black bars, each picture pixel a block of one colour (no blend between black and white
+  // where they meet).
+  await open(tab, "#t=166");
   await tab.click("#play");
-  await tab.waitFor(() => document.body.className.startsWith("playing"), 15000, "playing after the refusal");
+  await tab.waitFor(() => document.body.className.startsWith("playing"), 15000, "playing");
   await sleep(400);
   const credits = await shot(tab, "2d-t166");
   const { width, height } = pngSize(credits), s = Math.min(width / 1024, height / 768);

@@ -1,6 +1,6 @@
 // The drawing layer's tests on real OpenGL (Mesa llvmpipe, off screen): a context, made once for
-// each suite that derives from GlContextSuite, and with it two renderers, one as drawn and one
-// gentle, for each suite that derives from GlSuite. A suite that cannot have them fails each of
+// each suite that derives from GlContextSuite, and with it a renderer for each suite that derives
+// from GlSuite. A suite that cannot have them fails each of
 // its tests with the reason.
 #pragma once
 
@@ -34,17 +34,14 @@ protected:
         if (!gl_) return;  // the reason is kept
         set_up_.run([] {
             plain_ = std::make_unique<GlRenderer>();
-            gentle_ = std::make_unique<GlRenderer>();
-            gentle_->set_gentle(true);
         });
     }
     static void TearDownTestSuite() {
-        gentle_.reset();
         plain_.reset();
         GlContextSuite::TearDownTestSuite();
     }
 
-    static inline std::unique_ptr<GlRenderer> plain_, gentle_;
+    static inline std::unique_ptr<GlRenderer> plain_;
 };
 
 }  // namespace lightshow

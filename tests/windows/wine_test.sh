@@ -104,7 +104,7 @@ stop_openbox
 # Without OpenGL 3.3: on an X server without GLX, where Wine has no OpenGL to offer, and with a
 # driver that makes no 3.3 context (as one offering only OpenGL 1.1), lightshow.exe shows the
 # picture all the same, through the window surface, says so, and ends on Escape with status 0
-# within a second; --gentle is refused in one line.
+# within a second; and so does --gentle, its limiter on the CPU.
 for case in "without GLX|-extension GLX|" "with OpenGL 3.0 only||MESA_GL_VERSION_OVERRIDE=3.0"; do
   IFS='|' read -r what xvfb_option gl_env <<<"$case"
   kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
@@ -115,12 +115,14 @@ for case in "without GLX|-extension GLX|" "with OpenGL 3.0 only||MESA_GL_VERSION
   full_screen "$what" $gl_env
   check "$what, lightshow.exe says the picture is shown without OpenGL 3.3 ($(tr -d '\r' <"$work/stderr"))" \
     grep -q '^lightshow: no OpenGL 3.3 (.*); the picture is shown without it' "$work/stderr"
-  status=0
-  # shellcheck disable=SC2086
-  env SDL_AUDIODRIVER=dummy $gl_env wine "$win/lightshow.exe" --gentle >"$work/out" 2>"$work/stderr" || status=$?
-  check "$what, lightshow.exe --gentle: status 1 ($status)" test "$status" = 1
-  check "$what, lightshow.exe --gentle: one line saying it needs OpenGL 3.3 ($(tr -d '\r' <"$work/stderr"))" \
-    grep -q '^lightshow: the gentle way to watch needs OpenGL 3.3' "$work/stderr"
+  # shellcheck disable=SC2086  # the case's words
+  env SDL_AUDIODRIVER=dummy $gl_env wine "$win/lightshow.exe" --gentle 2>"$work/stderr" &
+  prog_pid=$!
+  wid=$(wait_for_window)
+  shoot_until "$work/gentle.png" left_edge_up
+  check "$what, lightshow.exe --gentle shows the picture" left_edge_up "$work/gentle.png"
+  press_escape "$wid"
+  check "$what, Escape ends lightshow.exe --gentle with status 0 (got $status)" test "$status" = 0
   stop_openbox
 done
 checks_done

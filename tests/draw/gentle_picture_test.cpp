@@ -1,12 +1,12 @@
-// The gentle mode's flash limiter on real OpenGL (Mesa llvmpipe, off screen), measured by the
-// flash analyzer on what it shows.
+// The gentle mode over the CPU renderer's picture, measured by the flash analyzer on what it
+// shows.
 #include "draw/batch.h"
-#include "draw/flash_limiter.h"
-#include "draw/gl_renderer.h"
-#include "draw/offscreen_gl.h"
+#include "draw/cpu_renderer.h"
+#include "draw/gentle_picture.h"
+#include "draw/picture_scale.h"
 #include "flashes/analyzer.h"
 #include "flashes/flash_rules.h"
-#include "tests/support/gl_suite.h"
+#include "flashes/limiter_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -23,29 +23,29 @@ using namespace lightshow;
 
 namespace {
 
-// The largest difference of one channel. The shown picture holds 8-bit channels, the target 16-bit
-// colour that reads back a level lower here and there.
+constexpr float ease_frames = flashes::limiter::ease_frames;
+
+// The largest difference of one channel.
 int max_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     int most = 0;
     for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
     return most;
 }
 
-class FlashLimiterTest : public GlSuite {
-protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(GlSuite::SetUp());
-        gentle_->set_gentle(true);
-    }
+// The picture as 8-bit RGB, as it is shown.
+std::vector<uint8_t> rgb_of(const Picture& picture) { return PictureScaler(picture_width, picture_height).scale(picture); }
 
+class GentlePictureTest : public ::testing::Test {
+protected:
     // Frame `f` of a clip, drawn by `draw`, as the gentle mode shows it and as drawn.
     std::pair<std::vector<uint8_t>, std::vector<uint8_t>> frame(int f, const std::function<void(Batch&, int)>& draw) {
         Batch b;
         draw(b, f);
-        gentle_->submit(b);
-        plain_->submit(b);
-        return {gentle_->read_rgb(), plain_->read_rgb()};
+        drawer_.draw(b);
+        return {rgb_of(gentle_->limit(drawer_.picture())), rgb_of(drawer_.picture())};
     }
+    // A gentle mode started afresh, as a viewer turning it on.
+    void restart() { gentle_ = std::make_unique<GentlePicture>(2); }
 
     // Plays `frames` frames of a clip, each shown gently within a level of the drawn one (the
     // test stops at the first that is not); `drawn` reads the clip as drawn.
@@ -56,6 +56,9 @@ protected:
             ASSERT_LE(max_difference(gentle, plain), 1) << "frame " << f;
         }
     }
+
+    CpuRenderer drawer_{2};
+    std::unique_ptr<GentlePicture> gentle_ = std::make_unique<GentlePicture>(2);
 };
 
 // The 8-bit grey of relative luminance `l`.
@@ -82,7 +85,7 @@ std::function<void(Batch&, int)> stripes(int width, int speed) {
 
 }  // namespace
 
-TEST_F(FlashLimiterTest, HazardousClipsAreShownWithinThreeFlashesASecond) {
+TEST_F(GentlePictureTest, HazardousClipsAreShownWithinThreeFlashesASecond) {
     struct Clip {
         const char* what;
         std::function<void(Batch&, int)> draw;
@@ -111,6 +114,19 @@ TEST_F(FlashLimiterTest, HazardousClipsAreShownWithinThreeFlashesASecond) {
              for (int band = 0; band < 12; ++band)
                  if ((f + band) / 3 % 2) b.fill_rect(0, 16 * band, 1024, 16);
          }},
+        // Thirds of the picture's 16x16 blocks turning in turn, a third in every frame of a burst of
+        // nine each second: each block turns three times a second, the picture nine.
+        {"thirds of the blocks turning in turn, in a burst each second",
+         [](Batch& b, int f) {
+             clear_to(b, 0);
+             b.set_colour(255, 255, 255);
+             const int t = f % 60;
+             for (int by = 0; by < 48; ++by)
+                 for (int bx = 0; bx < 64; ++bx) {
+                     const int set = (bx + by) % 3, flips = 3 * (f / 60) + (t < 9 ? t / 3 + (t % 3 >= set) : 3);
+                     if (flips % 2) b.fill_rect(16 * bx, 16 * by, 16, 16);
+                 }
+         }},
         // Each pixel flashes on its own, the mean of any area hardly: only the pixels' reading
         // fails it, and the limiter, deciding on blocks, must still hold them together.
         {"noise: a random half of the pixels white each frame",
@@ -127,7 +143,7 @@ TEST_F(FlashLimiterTest, HazardousClipsAreShownWithinThreeFlashesASecond) {
     };
     for (const auto& clip : clips) {
         SCOPED_TRACE(clip.what);
-        gentle_->set_gentle(true);
+        restart();
         flashes::Analyzer shown(1024, 768), drawn(1024, 768);
         for (int f = 0; f < 120; ++f) {
             const auto [gentle, plain] = frame(f, clip.draw);
@@ -146,7 +162,7 @@ TEST_F(FlashLimiterTest, HazardousClipsAreShownWithinThreeFlashesASecond) {
     }
 }
 
-TEST_F(FlashLimiterTest, SafePicturesPassUnchanged) {
+TEST_F(GentlePictureTest, SafePicturesPassUnchanged) {
     struct Clip {
         const char* what;
         std::function<void(Batch&, int)> draw;
@@ -208,7 +224,7 @@ TEST_F(FlashLimiterTest, SafePicturesPassUnchanged) {
     };
     for (const auto& clip : clips) {
         SCOPED_TRACE(clip.what);
-        gentle_->set_gentle(true);
+        restart();
         flashes::Analyzer drawn(1024, 768);
         ASSERT_NO_FATAL_FAILURE(expect_unchanged(clip.draw, 200, drawn));
         if (clip.within_every_reading) {
@@ -227,7 +243,7 @@ int wavering(int f) {
 
 // Each reading's count keeps within its own budget, as the analyzer counts it, and nothing is held:
 // the blocks counting together, and the groups counting their own transitions.
-TEST_F(FlashLimiterTest, EachReadingCountsAgainstItsOwnBudget) {
+TEST_F(GentlePictureTest, EachReadingCountsAgainstItsOwnBudget) {
     struct Clip {
         const char* what;
         std::function<void(Batch&, int)> draw;
@@ -250,7 +266,7 @@ TEST_F(FlashLimiterTest, EachReadingCountsAgainstItsOwnBudget) {
     };
     for (const auto& clip : clips) {
         SCOPED_TRACE(clip.what);
-        gentle_->set_gentle(true);
+        restart();
         flashes::Analyzer drawn(1024, 768);
         ASSERT_NO_FATAL_FAILURE(expect_unchanged(clip.draw, 180, drawn));
         for (size_t r = 0; r < flashes::readings.size(); ++r) {
@@ -267,7 +283,7 @@ TEST_F(FlashLimiterTest, EachReadingCountsAgainstItsOwnBudget) {
 // it, steadily. After a flashing second the picture turns every frame between two colours of one
 // light (no flash), whose channels' means are the flashing second's: held, an area shows their
 // running mean, which follows the turn by a few hundredths of it; eased back, all of it.
-TEST_F(FlashLimiterTest, AHeldAreaEasesBackToTheDrawnPicture) {
+TEST_F(GentlePictureTest, AHeldAreaEasesBackToTheDrawnPicture) {
     constexpr uint8_t colours[2][3] = {{0, 219, 0}, {255, 150, 255}};
     const auto light = [&](int i) { return flashes::luminance(colours[i][0], colours[i][1], colours[i][2]); };
     ASSERT_NEAR(light(0), light(1), 0.01) << "the turn between the colours is no flash";
@@ -300,12 +316,13 @@ TEST_F(FlashLimiterTest, AHeldAreaEasesBackToTheDrawnPicture) {
     // A tenth of the turn shows within the first few frames of easing back, the whole of it once
     // the area has eased back.
     const int frames = drawn - held;
-    EXPECT_TRUE(frames >= FlashLimiter::ease_frames - 4 && frames <= FlashLimiter::ease_frames)
+    EXPECT_TRUE(frames >= ease_frames - 4 && frames <= ease_frames)
         << "shown as drawn " << frames << " frames after the last held one (frame " << held << "), not about "
-        << FlashLimiter::ease_frames;
+        << ease_frames;
     for (int f = held + 1; f <= drawn; ++f) {
         const double before = share[size_t(f - 1)], step = share[size_t(f)] - before;
-        EXPECT_TRUE(step >= -0.01 && step <= 2 / FlashLimiter::ease_frames)
+        // Each step within twice an even one's, and a hundredth for the picture's 5-bit red rounding it.
+        EXPECT_TRUE(step >= -0.01 && step <= 2 / ease_frames + 0.01)
             << "at frame " << f << " the share of the turn shown goes from " << before << " to " << share[size_t(f)]
             << ": the way back jumps or turns back";
     }
@@ -314,7 +331,7 @@ TEST_F(FlashLimiterTest, AHeldAreaEasesBackToTheDrawnPicture) {
 // Where a flicker goes on, the held picture shows its mean light, steadily: no step of it from one
 // frame to the next comes near a transition's change (0.1), as it would if the hold let some of
 // the drawn light through between the flicker's turns.
-TEST_F(FlashLimiterTest, AHeldFlickerSettlesIntoItsMeanLight) {
+TEST_F(GentlePictureTest, AHeldFlickerSettlesIntoItsMeanLight) {
     const auto clip = [](Batch& b, int f) { clear_to(b, flashing(f)); };
     float last = 0;
     for (int f = 0; f < 240; ++f) {
@@ -334,7 +351,7 @@ TEST_F(FlashLimiterTest, AHeldFlickerSettlesIntoItsMeanLight) {
 // them no longer, though it differs from the light they hold. The analyzer files the flashing
 // second's last windows under the second after it, where held areas ease back; from the third
 // second on, the picture is the drawn one.
-TEST_F(FlashLimiterTest, AfterAFlashingSecondThePictureReturnsThoughThingsMove) {
+TEST_F(GentlePictureTest, AfterAFlashingSecondThePictureReturnsThoughThingsMove) {
     struct After {
         const char* name;
         std::function<void(Batch&, int)> draw;
@@ -350,7 +367,7 @@ TEST_F(FlashLimiterTest, AfterAFlashingSecondThePictureReturnsThoughThingsMove) 
     };
     for (const After& after : afters) {
         SCOPED_TRACE(after.name);
-        gentle_->set_gentle(true);
+        restart();
         const auto clip = [&](Batch& b, int f) { f < 60 ? clear_to(b, flashing(f)) : after.draw(b, f); };
         bool held = false;
         for (int f = 0; f < 240; ++f) {
