@@ -55,12 +55,18 @@ void AnimationFrames::measure_pace(double now_ms, double heard_ms) {
     pace_from_heard_ms_ = heard_ms;
 }
 
+void bring_to(ShowRunner& runner, long frame) {
+    if (frame < runner.frame()) runner.restart(runner.seed());
+    runner.compose(frame);
+}
+
 namespace {
 
 class Pacing {
 public:
-    Pacing(ShowRunner& runner, Screen& screen, Clock& clock, MusicClock& music, const std::function<bool()>& interrupted)
-        : runner_(runner), screen_(screen), clock_(clock), music_(music), interrupted_(interrupted),
+    Pacing(ShowRunner& runner, Screen& screen, Clock& clock, Music& music, const std::function<bool()>& interrupted,
+           const Watching& watching)
+        : runner_(runner), screen_(screen), clock_(clock), music_(music), interrupted_(interrupted), watching_(watching),
           refresh_ms_(screen.refresh_ms()) {}
 
     Ending play(const std::function<void()>& start_music) {
@@ -68,14 +74,17 @@ public:
         // buffer, the picture never leads it by more. It is the first white frame, or the frame of
         // the moment the runner was brought to.
         const double begun = clock_.now_ms();
-        runner_.compose(std::max(0L, runner_.frame()));
-        screen_.render(runner_.batch());
+        show(std::max(0L, runner_.frame()));
         cost_ms_ = std::min(max_cost_ms, clock_.now_ms() - begun);
-        screen_.present();
-        shown_ms_ = clock_.now_ms();
         start_music();
-        while (!runner_.finished()) {
+        for (;;) {
+            if (runner_.finished()) {
+                if (!watching_.loop) return Ending::finished;
+                runner_.restart(watching_.new_seed());
+                cut_to(0);
+            }
             if (const auto end = stopped()) return *end;
+            if (const auto end = answer_keys()) return *end;
             if (!present_next()) continue;
             // Never on screen before its time. Timed to a refresh, the frame appears at the refresh
             // it was chosen for; a margin keeps the clocks' jitter from pushing it one refresh later.
@@ -88,10 +97,71 @@ public:
             // driver's own queue). From now on each frame is presented at its time.
             if (refresh_ms_ > 0 && shown_ms_ < visible_ms_ - refresh_ms_ / 4) refresh_ms_ = 0;
         }
-        return Ending::finished;
     }
 
 private:
+    // The frame of that moment (of the show from its seed), rendered and presented.
+    void show(long frame) {
+        bring_to(runner_, std::clamp(frame, 0L, last_frame));
+        screen_.render(runner_.batch());
+        screen_.present();
+        shown_ms_ = clock_.now_ms();
+    }
+
+    // A cut while playing: the frame of the moment on screen as the music starts there.
+    void cut_to(long frame) {
+        show(frame);
+        music_.play_from(due_ms(runner_.frame()));
+    }
+
+    // The keys pressed since the last look: seeks taken together into one cut, a pause held
+    // until the show plays on. An ending if one comes meanwhile.
+    std::optional<Ending> answer_keys() {
+        if (!watching_.keys) return std::nullopt;
+        constexpr long none = -1;
+        long seek = none;  // the frame the seeks taken together ask for
+        const auto seek_now = [&] {
+            if (seek != none) cut_to(seek);
+            seek = none;
+        };
+        for (const Key key : watching_.keys->pressed()) {
+            if (key == Key::step_on || key == Key::step_back) continue;  // only while paused
+            if (const long frames = key_frames(key)) {
+                seek = std::max(0L, (seek == none ? runner_.frame() : seek) + frames);
+                continue;
+            }
+            if (key == Key::start) {
+                seek = 0;
+                continue;
+            }
+            seek_now();
+            if (key == Key::mute) music_.set_muted(muted_ = !muted_);
+            if (key == Key::pause)
+                if (const auto end = paused()) return end;
+        }
+        seek_now();
+        return std::nullopt;
+    }
+
+    // Paused: the music stands and the picture with it, waiting for a key without taking the CPU;
+    // a step or a seek shows its frame. Plays on from the frame on screen, as after a start.
+    std::optional<Ending> paused() {
+        music_.stand();
+        for (;;) {
+            if (const auto end = stopped()) return end;
+            for (const Key key : watching_.keys->pressed()) {
+                if (key == Key::pause) {
+                    music_.play_from(due_ms(runner_.frame()));
+                    return std::nullopt;
+                }
+                if (key == Key::mute) music_.set_muted(muted_ = !muted_);
+                if (key == Key::start) show(0);
+                if (const long frames = key_frames(key)) show(runner_.frame() + frames);
+            }
+            watching_.keys->wait(Watching::paused_wait_ms);
+        }
+    }
+
     // When a frame presented at `ready` reaches the screen: at once, or at the next refresh.
     double visible_from(double ready) const {
         if (refresh_ms_ <= 0) return ready;
@@ -155,8 +225,10 @@ private:
     ShowRunner& runner_;
     Screen& screen_;
     Clock& clock_;
-    MusicClock& music_;
+    Music& music_;
     const std::function<bool()>& interrupted_;
+    const Watching& watching_;
+    bool muted_ = false;
     double refresh_ms_;      // the display's refresh period, 0 once presents are not timed to it
     double cost_ms_ = 0;     // how long composing and rendering a frame has taken lately
     double shown_ms_ = 0;    // when the last present returned: under vsync, a refresh
@@ -165,9 +237,10 @@ private:
 
 }  // namespace
 
-Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, MusicClock& music,
-                     const std::function<void()>& start_music, const std::function<bool()>& interrupted) {
-    return Pacing(runner, screen, clock, music, interrupted).play(start_music);
+Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, Music& music,
+                     const std::function<void()>& start_music, const std::function<bool()>& interrupted,
+                     const Watching& watching) {
+    return Pacing(runner, screen, clock, music, interrupted, watching).play(start_music);
 }
 
 }  // namespace lightshow
