@@ -100,8 +100,9 @@ public:
     }
 
 private:
-    // The frame of that moment (of the show from its seed), rendered and presented.
+    // The frame of that moment (of the show from its seed), rendered and presented: a cut.
     void show(long frame) {
+        last_cut_ms_ = clock_.now_ms();
         bring_to(runner_, std::clamp(frame, 0L, last_frame));
         screen_.render(runner_.batch());
         screen_.present();
@@ -114,32 +115,17 @@ private:
         music_.play_from(due_ms(runner_.frame()));
     }
 
-    // The keys pressed since the last look: seeks taken together into one cut, a pause held
-    // until the show plays on. An ending if one comes meanwhile.
+    // The keys pressed since the last look: a seek or a step as a cut (seeks asked for together
+    // taken as one), a pause held until the show plays on. An ending if one comes meanwhile.
     std::optional<Ending> answer_keys() {
         if (!watching_.keys) return std::nullopt;
-        constexpr long none = -1;
-        long seek = none;  // the frame the seeks taken together ask for
-        const auto seek_now = [&] {
-            if (seek != none) cut_to(seek);
-            seek = none;
-        };
         for (const Key key : watching_.keys->pressed()) {
-            if (key == Key::step_on || key == Key::step_back) continue;  // only while paused
-            if (const long frames = key_frames(key)) {
-                seek = std::max(0L, (seek == none ? runner_.frame() : seek) + frames);
-                continue;
-            }
-            if (key == Key::start) {
-                seek = 0;
-                continue;
-            }
-            seek_now();
+            if (ask(key, false)) continue;
             if (key == Key::mute) music_.set_muted(muted_ = !muted_);
             if (key == Key::pause)
                 if (const auto end = paused()) return end;
         }
-        seek_now();
+        if (cut_due()) cut_to(asked_.from(runner_.frame()));
         return std::nullopt;
     }
 
@@ -155,12 +141,44 @@ private:
                     return std::nullopt;
                 }
                 if (key == Key::mute) music_.set_muted(muted_ = !muted_);
-                if (key == Key::start) show(0);
-                if (const long frames = key_frames(key)) show(runner_.frame() + frames);
+                ask(key, true);
             }
-            watching_.keys->wait(Watching::paused_wait_ms);
+            if (cut_due()) show(asked_.from(runner_.frame()));
+            const double cut_in = last_cut_ms_ + watching_.least_cut_ms - clock_.now_ms();
+            watching_.keys->wait(asked_.any ? std::max(0.0, cut_in) : Watching::paused_wait_ms);
         }
     }
+
+    // A seek or step asked for, not yet shown: so many frames from the frame on screen, or from
+    // the start.
+    struct Asked {
+        bool any = false, from_start = false;
+        long frames = 0;
+        long from(long on_screen) {
+            const long frame = std::max(0L, (from_start ? 0 : on_screen) + frames);
+            *this = {};
+            return frame;
+        }
+    };
+
+    // Takes a key into the seek asked for; false for a key that asks for none. A step is taken
+    // only while paused.
+    bool ask(Key key, bool paused) {
+        if (key == Key::start) {
+            asked_ = {true, true, 0};
+            return true;
+        }
+        const long frames = key_frames(key);
+        if (frames == 0) return false;
+        if (!paused && (key == Key::step_on || key == Key::step_back)) return true;
+        asked_.any = true;
+        asked_.frames += frames;
+        return true;
+    }
+
+    // Whether the seek asked for is shown now: gently, not before the last cut is
+    // `least_cut_ms` old.
+    bool cut_due() { return asked_.any && clock_.now_ms() >= last_cut_ms_ + watching_.least_cut_ms; }
 
     // When a frame presented at `ready` reaches the screen: at once, or at the next refresh.
     double visible_from(double ready) const {
@@ -229,6 +247,8 @@ private:
     const std::function<bool()>& interrupted_;
     const Watching& watching_;
     bool muted_ = false;
+    Asked asked_;
+    double last_cut_ms_ = 0;
     double refresh_ms_;      // the display's refresh period, 0 once presents are not timed to it
     double cost_ms_ = 0;     // how long composing and rendering a frame has taken lately
     double shown_ms_ = 0;    // when the last present returned: under vsync, a refresh
