@@ -22,6 +22,23 @@ enum class Key {
 long key_frames(Key key);
 inline constexpr long seek_s = 5, far_seek_s = 60;
 
+// The seek or step asked for and not yet shown: keys pressed together (or, gently, within the
+// least time between two cuts) make one cut.
+class Seeking {
+public:
+    // Takes a key into the seek asked for; false for a key that asks for none. A step is taken
+    // only while paused.
+    bool ask(Key key, bool paused);
+    void ask_for(long frame);  // a frame of the show, wherever the one on screen is
+    bool asked() const { return any_; }
+    // The frame asked for, from the frame on screen; nothing is asked for after.
+    long take(long on_screen);
+
+private:
+    bool any_ = false, from_start_ = false;
+    long frames_ = 0;
+};
+
 class Keys {
 public:
     virtual ~Keys() = default;

@@ -120,12 +120,12 @@ private:
     std::optional<Ending> answer_keys() {
         if (!watching_.keys) return std::nullopt;
         for (const Key key : watching_.keys->pressed()) {
-            if (ask(key, false)) continue;
+            if (asked_.ask(key, false)) continue;
             if (key == Key::mute) music_.set_muted(muted_ = !muted_);
             if (key == Key::pause)
                 if (const auto end = paused()) return end;
         }
-        if (cut_due()) cut_to(asked_.from(runner_.frame()));
+        if (cut_due()) cut_to(asked_.take(runner_.frame()));
         return std::nullopt;
     }
 
@@ -141,44 +141,17 @@ private:
                     return std::nullopt;
                 }
                 if (key == Key::mute) music_.set_muted(muted_ = !muted_);
-                ask(key, true);
+                asked_.ask(key, true);
             }
-            if (cut_due()) show(asked_.from(runner_.frame()));
+            if (cut_due()) show(asked_.take(runner_.frame()));
             const double cut_in = last_cut_ms_ + watching_.least_cut_ms - clock_.now_ms();
-            watching_.keys->wait(asked_.any ? std::max(0.0, cut_in) : Watching::paused_wait_ms);
+            watching_.keys->wait(asked_.asked() ? std::max(0.0, cut_in) : Watching::paused_wait_ms);
         }
-    }
-
-    // A seek or step asked for, not yet shown: so many frames from the frame on screen, or from
-    // the start.
-    struct Asked {
-        bool any = false, from_start = false;
-        long frames = 0;
-        long from(long on_screen) {
-            const long frame = std::max(0L, (from_start ? 0 : on_screen) + frames);
-            *this = {};
-            return frame;
-        }
-    };
-
-    // Takes a key into the seek asked for; false for a key that asks for none. A step is taken
-    // only while paused.
-    bool ask(Key key, bool paused) {
-        if (key == Key::start) {
-            asked_ = {true, true, 0};
-            return true;
-        }
-        const long frames = key_frames(key);
-        if (frames == 0) return false;
-        if (!paused && (key == Key::step_on || key == Key::step_back)) return true;
-        asked_.any = true;
-        asked_.frames += frames;
-        return true;
     }
 
     // Whether the seek asked for is shown now: gently, not before the last cut is
     // `least_cut_ms` old.
-    bool cut_due() { return asked_.any && clock_.now_ms() >= last_cut_ms_ + watching_.least_cut_ms; }
+    bool cut_due() { return asked_.asked() && clock_.now_ms() >= last_cut_ms_ + watching_.least_cut_ms; }
 
     // When a frame presented at `ready` reaches the screen: at once, or at the next refresh.
     double visible_from(double ready) const {
@@ -247,7 +220,7 @@ private:
     const std::function<bool()>& interrupted_;
     const Watching& watching_;
     bool muted_ = false;
-    Asked asked_;
+    Seeking asked_;
     double last_cut_ms_ = 0;
     double refresh_ms_;      // the display's refresh period, 0 once presents are not timed to it
     double cost_ms_ = 0;     // how long composing and rendering a frame has taken lately

@@ -7,6 +7,7 @@ import { chromium, colours, dominant, firefox, inPicture, pngSize, pulseAudio, r
 import { checkStart, laterMoments, watchStart } from "./moments.mjs";
 import { followsMusic, landmarks, marks, median, recordFrames, sleep } from "./page_tools.mjs";
 import { withoutWebGl2 } from "./canvas2d.mjs";
+import { keys } from "./keys.mjs";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -189,6 +190,7 @@ async function walk(browser, { sound, reducedMotion }) {
   check("the page offers to play again", after.message.includes("play again"), after.message);
 
   await laterMoments(tab, check, open);
+  await keys(tab, check, play, shot);
 
   // #gentle makes "play gently" the first choice, and Enter plays it.
   await open(tab, "#gentle");
