@@ -218,7 +218,7 @@ struct Page {
         display->render(v.runner.batch());
         v.last_cut_ms = clock_ms::monotonic();
         if (!v.paused) audio.play_from(due_ms(to));
-        page_says(PageNews::moment, seconds_text(to));
+        page_says(PageNews::moment, seconds_text(v.runner.frame()));
     }
 
     // The work between animation frames: the track decoded, a viewing readied, and started once

@@ -182,7 +182,7 @@ async function walk(browser, { sound, reducedMotion }) {
   const black = colours(credits, inPicture(credits, 306, 304, 192, 32)).filter(([, c]) => c === "0,0,0").reduce((n, [k]) => n + k, 0);
   check("the credits stand in black at their place", black > 600 * s * s && dominant(credits, inPicture(credits, 700, 600, 300, 100)) === "255,255,255", `${black} black pixels`);
   await tab.press("Escape");
-  await tab.waitFor(() => document.body.className !== "playing", 5000, "the end after Escape");
+  await tab.waitFor(() => !document.body.className.startsWith("playing"), 5000, "the end after Escape");
   const after = await tab.evaluate(() => ({ music: !Module.music.playing && Module.music.sources.length === 0, message: document.getElementById("message").textContent }));
   const ended = await shot(tab, "ended");
   check("Escape stops the music", after.music);
