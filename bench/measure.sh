@@ -29,8 +29,9 @@ declare -A measurements=(
   [publish]="The captures made for publishing|$here/publish_bench.sh $build"
   [capture]="The capture's speed and memory on 2 cores|$here/capture_bench.sh $build"
   [soundtrack]="The soundtrack's levels and hits|$build/tools/soundtrack_stats $build/assets/rera.ogg"
+  [keys]="The keys: a seek, and a pause's CPU|$here/keys_bench.sh $build"
 )
-every=(flashes gentle flash-filters gentle-stills startup show-render draw cpu-render decode present present-without-gl present-gentle present-gentle-without-gl page page-2d page-firefox page-firefox-2d page-gentle page-gentle-2d publish capture soundtrack)
+every=(flashes gentle flash-filters gentle-stills startup show-render draw cpu-render decode present present-without-gl present-gentle present-gentle-without-gl page page-2d page-firefox page-firefox-2d page-gentle page-gentle-2d publish capture soundtrack keys)
 names=("$@")
 [[ ${#names[@]} -gt 0 ]] || names=("${every[@]}")
 for name in "${names[@]}"; do

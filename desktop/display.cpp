@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace lightshow {
 
@@ -45,6 +47,27 @@ SDL_Rect window_on(int screen, const Placement& where) {
 // driver's own threads.
 size_t drawing_threads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 2); }
 
+// The show's keys, as a video player's; held down, a seek or a step repeats.
+std::optional<Key> key_of(const SDL_KeyboardEvent& e) {
+    switch (e.keysym.sym) {
+    case SDLK_LEFT: return Key::back;
+    case SDLK_RIGHT: return Key::on;
+    case SDLK_DOWN: return Key::far_back;
+    case SDLK_UP: return Key::far_on;
+    case SDLK_PERIOD: return Key::step_on;
+    case SDLK_COMMA: return Key::step_back;
+    default: break;
+    }
+    if (e.repeat) return std::nullopt;
+    switch (e.keysym.sym) {
+    case SDLK_SPACE:
+    case SDLK_k: return Key::pause;
+    case SDLK_HOME: return Key::start;
+    case SDLK_m: return Key::mute;
+    default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 Display::Video::Video() {
@@ -67,7 +90,8 @@ Display::Video::~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 void Display::WindowGone::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 
 Display::Display(const Placement& where, bool gentle)
-    : drawing_(drawing_threads()), gentle_(gentle ? std::make_unique<GentlePicture>(drawing_threads()) : nullptr), windowed_(where.window) {
+    : drawing_(drawing_threads()), gentle_(gentle ? std::make_unique<GentlePicture>(drawing_threads()) : nullptr),
+      placement_(where), windowed_(where.window) {
     if (where.screen >= SDL_GetNumVideoDisplays())
         throw NoSuchScreen("there is no screen " + std::to_string(where.screen) + "; the screens are " + screens_there_are());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -121,20 +145,73 @@ void Display::hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }
 void Display::render(const Batch& frame) {
     drawing_.draw(frame);
     presenter_->show(gentle_ ? gentle_->limit(drawing_.picture()) : drawing_.picture());
+    rendered_ = true;
 }
 
 void Display::present() { presenter_->present(); }
 
-int Display::escape_hits() {
-    int hits = 0;
+int Display::escape_hits() { return take_events(); }
+
+std::vector<Key> Display::pressed() {
+    keys_hits_ += take_events();
+    return std::exchange(keys_, {});
+}
+
+void Display::wait(double ms) { SDL_WaitEventTimeout(nullptr, int(ms)); }
+
+int Display::take_events() {
+    int hits = std::exchange(keys_hits_, 0);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) ++hits;
+        if (e.type == SDL_KEYDOWN) {
+            const SDL_Keycode key = e.key.keysym.sym;
+            if ((key == SDLK_ESCAPE || key == SDLK_q) && !e.key.repeat) ++hits;
+            if (key == SDLK_f && !e.key.repeat) toggle_full_screen();
+            if (const auto k = key_of(e.key)) keys_.push_back(*k);
+        }
         // Full screen, a request to quit or close the window is refused: the show ends only by
         // Escape or by itself. A window's close button ends it, as any window's does.
         if (windowed_ && e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) ++hits;
+        // A paused picture is shown again in a window that changed or was uncovered.
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            show_again();
     }
     return hits;
+}
+
+void Display::toggle_full_screen() {
+    SDL_Window* w = window_.get();
+    if (windowed_) {
+        // Made to cover the display first, for where no window manager answers the request.
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &screen) == 0) {
+            SDL_SetWindowBordered(w, SDL_FALSE);
+            SDL_SetWindowPosition(w, screen.x, screen.y);
+            SDL_SetWindowSize(w, screen.w, screen.h);
+        }
+        SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_ShowCursor(SDL_DISABLE);
+    } else {
+        // A window made full screen before it was mapped is so for SDL only once it says so.
+        if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowFullscreen(w, 0);
+        SDL_SetWindowBordered(w, SDL_TRUE);
+        SDL_SetWindowResizable(w, SDL_TRUE);
+        Placement window = placement_;
+        if (!placement_.window) window.width = picture_width, window.height = picture_height;
+        const SDL_Rect r = window_on(placement_.screen, window);
+        SDL_SetWindowSize(w, r.w, r.h);
+        SDL_SetWindowPosition(w, r.x, r.y);
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    windowed_ = !windowed_;
+    show_again();
+}
+
+void Display::show_again() {
+    if (!rendered_) return;
+    presenter_->show(drawing_.picture());
+    presenter_->present();
 }
 
 }  // namespace lightshow

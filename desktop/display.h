@@ -8,10 +8,12 @@
 #include "draw/cpu_renderer.h"
 #include "draw/gentle_picture.h"
 #include "draw/screen.h"
+#include "runner/keys.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -29,7 +31,7 @@ struct NoSuchScreen : DisplayError {
     using DisplayError::DisplayError;
 };
 
-class Display final : public Screen {
+class Display final : public Screen, public Keys {
 public:
     // Throws NoSuchScreen, or DisplayError when no display is available. `gentle`: the picture's
     // flashes limited before it is shown (draw/gentle_picture.h), with or without GL.
@@ -42,8 +44,11 @@ public:
     void render(const Batch& frame) override;
     void present() override;
     double refresh_ms() const override { return presenter_->refresh_ms(); }
-    // Escape; in a window, also closing it.
+    // Escape and q; in a window, also closing it. Takes in the keys pressed meanwhile, and
+    // answers f (full screen or a window) itself.
     int escape_hits() override;
+    std::vector<Key> pressed() override;
+    void wait(double ms) override;
 
 private:
     // SDL's video, started and ended with the display.
@@ -58,13 +63,20 @@ private:
     };
     using Window = std::unique_ptr<SDL_Window, WindowGone>;
     Window open_window(const Placement& where, uint32_t flags) const;
+    int take_events();  // Escape presses among them
+    void toggle_full_screen();
+    void show_again();  // the last picture, after the window changed
 
     Video video_;
     Window window_;                         // outlives the presenter that shows into it
     std::unique_ptr<Presenter> presenter_;
     CpuRenderer drawing_;
     std::unique_ptr<GentlePicture> gentle_;
+    Placement placement_;
     bool windowed_ = false;
+    bool rendered_ = false;  // a picture was drawn, and can be shown again
+    std::vector<Key> keys_;  // taken in, not yet asked for
+    int keys_hits_ = 0;      // Escape presses taken in by pressed(), for escape_hits()
 };
 
 }  // namespace lightshow

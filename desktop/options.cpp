@@ -53,7 +53,7 @@ std::string show_usage() {
                "Usage: lightshow [OPTION]...\n"
                "A 170-second audiovisual show played to its own music: bursting grids of rotating\n"
                "rectangles, spinning lines, trembling blocks, flicker and credits, full screen on the\n"
-               "desktop's own mode. Escape ends it.\n"
+               "desktop's own mode. Escape ends it; the keys of a video player pause, seek and step it.\n"
                "\n"
                "Warning: the show flashes hard. --gentle holds its flashes to three a second.\n"
                "\n"
@@ -77,8 +77,21 @@ std::string show_usage() {
            "                      leads; from -" +
            most_delay + " to " + most_delay +
            "\n"
+           "  --loop              when the show ends, start it again, each time anew, until Escape\n"
+           "  --seed N            seed the show's random generator with N (a whole number) instead of\n"
+           "                      the clock: the same seed, the same picture at every moment\n"
            "  -h, --help          show this help and end\n"
            "  -V, --version       print the version and end\n"
+           "\n"
+           "Keys:\n"
+           "  Space, k            pause, or play on: picture and music together\n"
+           "  Left, Right         5 seconds back, on\n"
+           "  Down, Up            60 seconds back, on\n"
+           "  Home                to the start\n"
+           "  , .                 paused: a frame back, on\n"
+           "  f                   full screen or a window\n"
+           "  m                   mute, or sound again\n"
+           "  Escape, q           end the show\n"
            "\n"
            "A bad option or value ends the program with status 2 before anything opens.\n";
 }
@@ -111,6 +124,14 @@ ShowOptions parse_show_options(const std::vector<std::string>& args) {
         } else if (name == "--gentle") {
             flag();
             o.gentle = true;
+        } else if (name == "--loop") {
+            flag();
+            o.loop = true;
+        } else if (name == "--seed") {
+            const std::string& text = take();
+            if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+                throw UsageError("--seed wants a whole number, not " + quoted(text));
+            o.seed = std::stoull(text);
         } else if (name == "--window") {
             o.window = true;
             if (!value && i + 1 < args.size() && looks_like_size(args[i + 1])) value = args[++i];

@@ -7,6 +7,9 @@
 //   lightshow --from S             from that moment, picture and music together
 //   lightshow --audio-delay MS     the picture held back that much for sound that reaches the ear
 //                                  late (negative: the picture leads)
+//   lightshow --loop               again and again, each time from a new seed, until Escape
+//   lightshow --seed N             the random generator's seed instead of the clock's: equal seeds,
+//                                  equal pictures
 //   lightshow --help | --version
 //
 // Everything is checked here, before anything opens: a bad value is one line and status 2.
@@ -14,6 +17,8 @@
 
 #include "draw/picture.h"
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +32,8 @@ struct ShowOptions {
     int screen = 0;
     double from_s = 0;          // seconds from the start of the music
     double audio_delay_ms = 0;  // positive: the picture waits for the sound
+    bool loop = false;
+    std::optional<uint64_t> seed;  // none: the wall clock's, at each start
     bool help = false, version = false;
 
     static constexpr double most_audio_delay_ms = 1000;

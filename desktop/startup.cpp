@@ -12,6 +12,7 @@
 #include "sound/track.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -20,9 +21,11 @@ namespace lightshow {
 int run_lightshow(const ShowOptions& options) try {
     // The track is decoded from the moment asked for on a thread of its own while the display
     // opens; the music can start once its first seconds are there.
-    const Decoding music(track_bytes(embedded_track()), options.from_s);
+    const Bytes stream = track_bytes(embedded_track());
+    auto music = std::make_unique<Decoding>(stream, options.from_s);
     // A show from a later moment runs the passes before it (undrawn) while the display opens.
-    ShowRunner runner(clock_ms::wall());
+    const auto new_seed = [&] { return options.seed.value_or(clock_ms::wall()); };
+    ShowRunner runner(new_seed());
     std::jthread bringing([&] { runner.compose(frame_to_show(options.from_s * 1000, runner.frame())); });
     StopSignals signals;
     Platform platform;
@@ -30,19 +33,24 @@ int run_lightshow(const ShowOptions& options) try {
     Display display(Placement{options.screen, options.window, options.window_width, options.window_height}, options.gentle);
     if (!options.window) display.hide_pointer();
     bringing.join();
-    audio.open(music);
+    audio.open(std::move(music), stream);
     DelayedMusic heard(audio, options.audio_delay_ms);
 
     // The music starts as the first frame reaches the screen, and the show follows it.
     SteadyClock clock;
     const auto start_music = [&] {
-        music.wait_for(music.begun() + music.sound().rate * music.sound().channels * 2);  // its first two seconds
+        const Decoding& m = audio.music();
+        m.wait_for(m.begun() + m.sound().rate * m.sound().channels * 2);  // its first two seconds
         audio.start();
     };
-    play_to_music(runner, display, clock, heard, start_music, [&] {
-        music.check();  // a track that stops decoding ends the show with its fault
-        return StopSignals::received() != 0;
-    });
+    const Watching watching{&display, options.loop, new_seed, options.gentle ? Watching::gentle_cut_ms : 0};
+    play_to_music(
+        runner, display, clock, heard, start_music,
+        [&] {
+            audio.music().check();  // a track that stops decoding ends the show with its fault
+            return StopSignals::received() != 0;
+        },
+        watching);
     return StopSignals::received() ? 128 + StopSignals::received() : 0;
 } catch (const NoSuchScreen& e) {
     report_error(std::string("lightshow: ") + e.what());

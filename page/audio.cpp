@@ -5,7 +5,10 @@
 #include <emscripten/emscripten.h>
 
 EM_JS(void, make_music, (int rate), {
-    const music = {rate: rate, stretches: [], sources: [], startedAt: 0, fromFrame: 0, playing: false};
+    // Each playing goes out through a gain of its own, which fades in at the start and out at a
+    // cut (a seek, a pause, the end) over `fade` seconds, so that no cut clicks; muted, to 0.
+    const music = {rate: rate, stretches: [], sources: [], startedAt: 0, fromFrame: 0, playing: false, out: null,
+                   muted: Module.music ? Module.music.muted : false, fade: 0.006};
     // A stretch starts where its first frame falls after the start; one that began before the
     // start plays from there, one that comes late from where the music stands now.
     music.schedule = stretch => {
@@ -22,7 +25,7 @@ EM_JS(void, make_music, (int rate), {
         }
         const source = context.createBufferSource();
         source.buffer = stretch.buffer;
-        source.connect(context.destination);
+        source.connect(music.out);
         source.start(when, offset);
         music.sources.push(source);
     };
@@ -52,6 +55,10 @@ EM_JS(double, start_music, (double from_s), {
     music.startedAtPageMs = performance.now();  // for the page's tests: when that was read
     music.ranFrom = music.outputLatency = undefined;
     music.fromFrame = Math.round(from_s * music.rate);
+    music.out = Module.audioContext.createGain();
+    music.out.gain.setValueAtTime(0, music.startedAt);
+    music.out.gain.linearRampToValueAtTime(music.muted ? 0 : 1, music.startedAt + music.fade);
+    music.out.connect(Module.audioContext.destination);
     music.playing = true;
     music.stretches.forEach(music.schedule);
     return music.startedAt * 1000;
@@ -60,12 +67,26 @@ EM_JS(double, start_music, (double from_s), {
 EM_JS(void, stop_music, (), {
     const music = Module.music;
     if (!music) return;
-    for (const source of music.sources) {
-        source.stop();
-        source.disconnect();
+    const out = music.out, end = Module.audioContext.currentTime + music.fade;
+    if (out) {
+        out.gain.cancelScheduledValues(0);
+        out.gain.setValueAtTime(out.gain.value, Module.audioContext.currentTime);
+        out.gain.linearRampToValueAtTime(0, end);
+        setTimeout(() => out.disconnect(), 100);
     }
+    for (const source of music.sources) source.stop(end);
     music.sources = [];
+    music.out = null;
     music.playing = false;
+});
+
+EM_JS(void, mute_music, (int muted), {
+    const music = Module.music, t = Module.audioContext.currentTime;
+    music.muted = muted !== 0;
+    if (!music.out) return;
+    music.out.gain.cancelScheduledValues(0);
+    music.out.gain.setValueAtTime(music.out.gain.value, t);
+    music.out.gain.linearRampToValueAtTime(music.muted ? 0 : 1, t + music.fade);
 });
 
 // What the context says of its output now: the page's clock, whether it runs, its time, its
@@ -103,13 +124,28 @@ void PageAudio::add(const Sound& sound, size_t first_frame, size_t last_frame) {
 
 void PageAudio::start(double from_s) {
     told_silent_ = false;
+    standing_ = false;
     const double start_context_ms = start_music(from_s);
     clock_.start(emscripten_get_now(), start_context_ms, from_s * 1000);
 }
 
 void PageAudio::stop() { stop_music(); }
 
+void PageAudio::play_from(double ms) {
+    stop_music();
+    start(ms / 1000);
+}
+
+void PageAudio::stand() {
+    stood_ms_ = heard_ms();
+    standing_ = true;
+    stop_music();
+}
+
+void PageAudio::set_muted(bool muted) { mute_music(muted ? 1 : 0); }
+
 double PageAudio::heard_ms() {
+    if (standing_) return stood_ms_;
     double v[7];
     read_audio(v);
     const AudioReading reading{v[0], v[1] != 0, v[2], v[3], v[4] != 0, v[5], v[6]};

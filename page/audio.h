@@ -10,7 +10,7 @@
 
 namespace lightshow {
 
-class PageAudio final : public MusicClock {
+class PageAudio final : public Music {
 public:
     void open(const Sound& sound);  // the track's format, no stretch yet
     // Frames [first_frame, last_frame) of the sound as the next stretch, played in its place once
@@ -19,11 +19,17 @@ public:
     void start(double from_s);      // plays from `from_s` seconds into the track, now
     void stop();
     double heard_ms() override;
+    // A cut: what plays fades out over a few ms, what follows fades in.
+    void play_from(double ms) override;
+    void stand() override;
+    void set_muted(bool muted) override;
     bool standing() const override { return clock_.standing(); }
 
 private:
     BrowserClock clock_;
     bool told_silent_ = false;
+    bool standing_ = false;
+    double stood_ms_ = 0;
 };
 
 }  // namespace lightshow

@@ -21,6 +21,9 @@ enum class PageNews {
     refused,   // a way to play that cannot play here (detail: why); the choice stays
     silent,    // no sound here: the show goes on without it
     ended,
+    paused,    // detail: the moment on screen, in seconds
+    playing,   // on again after a pause
+    moment,    // a cut (a seek, a step): detail the moment on screen, in seconds
     failed,    // detail: why
 };
 // Tells the page how things stand.
@@ -30,6 +33,13 @@ void page_says(PageNews news, const std::string& detail = "");
 void page_marks(const char* name, double value);
 // The moment the page's address asks for (lightshow.html#t=61), in seconds; 0 without one.
 double page_moment();
+// Whether the page's address asks for the show again and again (lightshow.html#loop).
+bool page_loops();
+// The viewer's keys while a viewing plays: `key(name)` with the name of runner/keys.h's Key
+// ("pause", "back", ...), "escape" once Escape was counted; `seek(seconds)` from the page's bar.
+void on_page_keys(std::function<void(const std::string& name)> key, std::function<void(double seconds)> seek);
+// Calls `then()` once, `ms` from now.
+void after_ms(double ms, std::function<void()> then);
 // The viewer's choice that starts a viewing calls `start(from_s, wall_clock_ms, gently)`: the
 // music from `from_s` seconds (lightshow.html#t=61), a seed from the wall clock, and whether the
 // flashes are limited.

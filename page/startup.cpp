@@ -4,12 +4,15 @@
 #include "page/page.h"
 #include "page/audio.h"
 #include "page/display.h"
+#include "runner/keys.h"
 #include "runner/pacing.h"
 #include "runner/show_runner.h"
 #include "sound/track.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +37,25 @@ struct Viewing {
     bool chosen = false;   // the viewer chose it: it starts once ready
     bool gently = false;
     bool started = false;  // the music plays and the animation frames show the show
+    bool paused = false, muted = false, loop = false;
+    Seeking asked;          // a seek or a step not yet shown
+    double last_cut_ms = 0;
 };
+
+// The names the page gives runner/keys.h's keys, in their order.
+std::optional<Key> key_named(const std::string& name) {
+    static const char* const names[] = {"pause", "back", "on", "far_back", "far_on", "start", "step_on", "step_back", "mute"};
+    static_assert(std::size(names) == size_t(Key::mute) + 1);
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (name == names[i]) return Key(i);
+    return std::nullopt;
+}
+
+std::string seconds_text(long frame) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", due_ms(frame) / 1000);
+    return text;
+}
 
 struct Page {
     std::unique_ptr<PageDisplay> display;
@@ -44,6 +65,7 @@ struct Page {
     size_t handed = 0;  // frames of the track handed to the music
     std::unique_ptr<Viewing> viewing;
     bool stepping = false;      // the work between animation frames goes on
+    bool framing = false;       // the animation frames show the viewing
     bool said_decoded = false;  // the page was told that the whole track is there
     bool said_ready = false;    // the page offers its choice
 
@@ -124,8 +146,77 @@ struct Page {
         page_marks("first pass", static_cast<double>(v.runner.frame()));
         audio.start(v.from_s);
         v.started = true;
-        each_animation_frame([this](double now_ms) { return frame(now_ms); });
+        v.loop = page_loops();
+        v.last_cut_ms = clock_ms::monotonic();
+        show_frames();
         page_says(PageNews::started, v.gently ? "gently" : "as drawn");
+    }
+
+    void show_frames() {
+        if (framing) return;
+        framing = true;
+        each_animation_frame([this](double now_ms) { return framing = frame(now_ms); });
+    }
+
+    // A key while the viewing plays, as on the desktop (runner/keys.h).
+    void key(const std::string& name) {
+        if (!viewing || !viewing->started) return;
+        Viewing& v = *viewing;
+        if (name == "escape") return show_frames();  // an animation frame ends the viewing, paused or not
+        const auto k = key_named(name);
+        if (!k) return;
+        if (*k == Key::pause) return pause_or_play_on(v);
+        if (*k == Key::mute) return audio.set_muted(v.muted = !v.muted);
+        v.asked.ask(*k, v.paused);
+        cut_when_due(v);
+    }
+
+    void seek_to(double seconds) {
+        if (!viewing || !viewing->started) return;
+        viewing->asked.ask_for(frame_to_show(seconds * 1000, -1));
+        cut_when_due(*viewing);
+    }
+
+    // Paused, the music stands and no animation frame comes; playing on, the music starts from the
+    // frame on screen, as after a start.
+    void pause_or_play_on(Viewing& v) {
+        v.paused = !v.paused;
+        if (v.paused) {
+            audio.stand();
+            return page_says(PageNews::paused, seconds_text(v.runner.frame()));
+        }
+        audio.play_from(due_ms(v.runner.frame()));
+        show_frames();
+        page_says(PageNews::playing);
+    }
+
+    // The seek asked for, now or (gently, within a second of the last cut) once it is due.
+    void cut_when_due(Viewing& v) {
+        if (!v.asked.asked()) return;
+        const double wait_ms = v.last_cut_ms + (v.gently ? Watching::gentle_cut_ms : 0) - clock_ms::monotonic();
+        if (wait_ms > 0) {
+            if (v.paused) after_ms(wait_ms, [this] { if (viewing) cut_when_due(*viewing); });
+            return;  // playing, the next animation frame asks again
+        }
+        cut(v, v.asked.take(v.runner.frame()));
+    }
+
+    // The frame of that moment on screen (a seek back replays the show from its seed) and, playing,
+    // the music cut to it; the track decoded there first if it is not.
+    void cut(Viewing& v, long frame) {
+        const long to = std::clamp(frame, 0L, last_frame);
+        const double seconds = due_ms(to) / 1000;
+        if (frames_of(seconds) < track->begun() / size_t(track->sound().channels)) {
+            audio.stop();
+            decode_from(seconds);
+        }
+        decode_to(seconds + 1);
+        keep_stepping();
+        bring_to(v.runner, to);
+        display->render(v.runner.batch());
+        v.last_cut_ms = clock_ms::monotonic();
+        if (!v.paused) audio.play_from(due_ms(to));
+        page_says(PageNews::moment, seconds_text(v.runner.frame()));
     }
 
     // The work between animation frames: the track decoded, a viewing readied, and started once
@@ -167,7 +258,17 @@ struct Page {
             end(PageNews::failed, "the browser took the picture's graphics context away and did not give it back");
             return false;
         }
-        if (!viewing->frames.step(now_ms)) return true;
+        Viewing& v = *viewing;
+        const bool escaped = v.paused && display->escape_hits() > 0;
+        if (v.paused && !escaped) return false;
+        cut_when_due(v);
+        const auto ending = escaped ? Ending::escape : v.frames.step(now_ms);
+        if (!ending) return true;
+        if (*ending == Ending::finished && v.loop) {
+            v.runner.restart(clock_ms::wall());  // a new start
+            cut(v, 0);
+            return true;
+        }
         end(PageNews::ended);
         ready_viewing(page_moment(), clock_ms::wall());
         return false;
@@ -204,6 +305,15 @@ void open_page() {
         page.stream = track_bytes(page_track());
         page.decode_from(moment);
         page.decode_to(moment + 2);
+        const auto guarded = [](const auto& f) {
+            try {
+                f();
+            } catch (const std::exception& e) {
+                says_failed(e);
+            }
+        };
+        on_page_keys([=](const std::string& name) { guarded([&] { page.key(name); }); },
+                     [=](double seconds) { guarded([&] { page.seek_to(seconds); }); });
         on_page_start([](double from_s, double wall_clock_ms, bool gently) {
             try {
                 page.choose(from_s, wall_clock_ms, gently);

@@ -55,12 +55,18 @@ void AnimationFrames::measure_pace(double now_ms, double heard_ms) {
     pace_from_heard_ms_ = heard_ms;
 }
 
+void bring_to(ShowRunner& runner, long frame) {
+    if (frame < runner.frame()) runner.restart(runner.seed());
+    runner.compose(frame);
+}
+
 namespace {
 
 class Pacing {
 public:
-    Pacing(ShowRunner& runner, Screen& screen, Clock& clock, MusicClock& music, const std::function<bool()>& interrupted)
-        : runner_(runner), screen_(screen), clock_(clock), music_(music), interrupted_(interrupted),
+    Pacing(ShowRunner& runner, Screen& screen, Clock& clock, Music& music, const std::function<bool()>& interrupted,
+           const Watching& watching)
+        : runner_(runner), screen_(screen), clock_(clock), music_(music), interrupted_(interrupted), watching_(watching),
           refresh_ms_(screen.refresh_ms()) {}
 
     Ending play(const std::function<void()>& start_music) {
@@ -68,15 +74,19 @@ public:
         // follow at their times: shown before, it would stay there for as long as the device takes
         // to begin. It is the first white frame, or the frame of the moment the runner was brought to.
         const double begun = clock_.now_ms();
-        runner_.compose(std::max(0L, runner_.frame()));
-        screen_.render(runner_.batch());
+        render_moment(std::max(0L, runner_.frame()));
         cost_ms_ = std::min(max_cost_ms, clock_.now_ms() - begun);
         start_music();
         if (const auto end = wait_for_music_to_begin()) return *end;
-        screen_.present();
-        shown_ms_ = clock_.now_ms();
-        while (!runner_.finished()) {
+        present_now();
+        for (;;) {
+            if (runner_.finished()) {
+                if (!watching_.loop) return Ending::finished;
+                runner_.restart(watching_.new_seed());
+                cut_to(0);
+            }
             if (const auto end = stopped()) return *end;
+            if (const auto end = answer_keys()) return *end;
             if (!present_next()) continue;
             // Never on screen before its time. Timed to a refresh, the frame appears at the refresh
             // it was chosen for; a margin keeps the clocks' jitter from pushing it one refresh later.
@@ -89,10 +99,70 @@ public:
             // driver's own queue). From now on each frame is presented at its time.
             if (refresh_ms_ > 0 && shown_ms_ < visible_ms_ - refresh_ms_ / 4) refresh_ms_ = 0;
         }
-        return Ending::finished;
     }
 
 private:
+    // The frame of that moment (of the show from its seed), rendered and presented: a cut.
+    void show(long frame) {
+        render_moment(frame);
+        present_now();
+    }
+
+    void render_moment(long frame) {
+        last_cut_ms_ = clock_.now_ms();
+        bring_to(runner_, std::clamp(frame, 0L, last_frame));
+        screen_.render(runner_.batch());
+    }
+
+    void present_now() {
+        screen_.present();
+        shown_ms_ = clock_.now_ms();
+    }
+
+    // A cut while playing: the frame of the moment on screen as the music starts there.
+    void cut_to(long frame) {
+        show(frame);
+        music_.play_from(due_ms(runner_.frame()));
+    }
+
+    // The keys pressed since the last look: a seek or a step as a cut (seeks asked for together
+    // taken as one), a pause held until the show plays on. An ending if one comes meanwhile.
+    std::optional<Ending> answer_keys() {
+        if (!watching_.keys) return std::nullopt;
+        for (const Key key : watching_.keys->pressed()) {
+            if (asked_.ask(key, false)) continue;
+            if (key == Key::mute) music_.set_muted(muted_ = !muted_);
+            if (key == Key::pause)
+                if (const auto end = paused()) return end;
+        }
+        if (cut_due()) cut_to(asked_.take(runner_.frame()));
+        return std::nullopt;
+    }
+
+    // Paused: the music stands and the picture with it, waiting for a key without taking the CPU;
+    // a step or a seek shows its frame. Plays on from the frame on screen, as after a start.
+    std::optional<Ending> paused() {
+        music_.stand();
+        for (;;) {
+            if (const auto end = stopped()) return end;
+            for (const Key key : watching_.keys->pressed()) {
+                if (key == Key::pause) {
+                    music_.play_from(due_ms(runner_.frame()));
+                    return std::nullopt;
+                }
+                if (key == Key::mute) music_.set_muted(muted_ = !muted_);
+                asked_.ask(key, true);
+            }
+            if (cut_due()) show(asked_.take(runner_.frame()));
+            const double cut_in = last_cut_ms_ + watching_.least_cut_ms - clock_.now_ms();
+            watching_.keys->wait(asked_.asked() ? std::max(0.0, cut_in) : Watching::paused_wait_ms);
+        }
+    }
+
+    // Whether the seek asked for is shown now: gently, not before the last cut is
+    // `least_cut_ms` old.
+    bool cut_due() { return asked_.asked() && clock_.now_ms() >= last_cut_ms_ + watching_.least_cut_ms; }
+
     // When a frame presented at `ready` reaches the screen: at once, or at the next refresh.
     double visible_from(double ready) const {
         if (refresh_ms_ <= 0) return ready;
@@ -166,8 +236,12 @@ private:
     ShowRunner& runner_;
     Screen& screen_;
     Clock& clock_;
-    MusicClock& music_;
+    Music& music_;
     const std::function<bool()>& interrupted_;
+    const Watching& watching_;
+    bool muted_ = false;
+    Seeking asked_;
+    double last_cut_ms_ = 0;
     double refresh_ms_;      // the display's refresh period, 0 once presents are not timed to it
     double cost_ms_ = 0;     // how long composing and rendering a frame has taken lately
     double shown_ms_ = 0;    // when the last present returned: under vsync, a refresh
@@ -176,9 +250,10 @@ private:
 
 }  // namespace
 
-Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, MusicClock& music,
-                     const std::function<void()>& start_music, const std::function<bool()>& interrupted) {
-    return Pacing(runner, screen, clock, music, interrupted).play(start_music);
+Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, Music& music,
+                     const std::function<void()>& start_music, const std::function<bool()>& interrupted,
+                     const Watching& watching) {
+    return Pacing(runner, screen, clock, music, interrupted, watching).play(start_music);
 }
 
 }  // namespace lightshow

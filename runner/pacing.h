@@ -5,10 +5,12 @@
 
 #include "base/clock.h"
 #include "draw/screen.h"
+#include "runner/keys.h"
 #include "runner/refresh.h"
 #include "runner/show_runner.h"
 #include "sound/music_clock.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -16,11 +18,33 @@ namespace lightshow {
 
 enum class Ending { finished, escape, interrupted };
 
+// How the show is watched: with the viewer's keys or without, once or again and again.
+struct Watching {
+    Keys* keys = nullptr;  // none: the show plays through
+    bool loop = false;     // at its end the show starts again, from a seed of `new_seed()`
+    std::function<uint64_t()> new_seed;
+    // Gently, the cuts (a seek, a step, a loop's start) come no oftener than this: keys pressed
+    // faster are taken together. The flash limiter counts each cut as a change of the picture,
+    // but cuts as fast as keys repeat carry it over its limit where areas turn out of step.
+    double least_cut_ms = 0;
+
+    static constexpr double gentle_cut_ms = 1000;
+    static constexpr double paused_wait_ms = 250;  // a paused show looks for a signal this often
+};
+
 // Presents the first frame and starts the music with `start_music`, then follows the music's
 // clock to the show's end, an Escape press or `interrupted()`. The first frame is the white one,
 // or the one `runner` was brought to (a show started at a later moment, its music with it).
-Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, MusicClock& music,
-                     const std::function<void()>& start_music, const std::function<bool()>& interrupted);
+// With keys, a seek or a step is a cut: the frame of that moment (a seek back replays the show
+// from its seed, undrawn), on screen as the music starts there, as after a start. Paused, the
+// picture stands, the music with it, and nothing is presented but a step.
+Ending play_to_music(ShowRunner& runner, Screen& screen, Clock& clock, Music& music,
+                     const std::function<void()>& start_music, const std::function<bool()>& interrupted,
+                     const Watching& watching = {});
+
+// Brings `runner` to `frame`, replaying the show from its seed when that is before the frame
+// drawn last: the frame a play from the start draws there.
+void bring_to(ShowRunner& runner, long frame);
 
 // One refresh of a display that shows each rendered frame at its next refresh, as a browser's
 // animation frame does: brings the show to the frame due when that refresh is seen, the music

@@ -10,6 +10,7 @@
 #include "state/show_clock.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace lightshow {
 
@@ -21,21 +22,28 @@ public:
     ShowRunner(const ShowRunner&) = delete;
     ShowRunner& operator=(const ShowRunner&) = delete;
 
+    // The show afresh from `seed`, as a new runner would begin it: a seek back replays from the
+    // seed, a loop begins a new show.
+    void restart(uint64_t seed);
+    uint64_t seed() const { return seed_; }
+
     // Draws the frames after the current one up to `frame`, or up to the show's last pass if
     // that comes first; only the last one drawn stays in the batch.
     void compose(long frame);
     // The frame composed last, for the screen to render.
     const Batch& batch() const { return batch_; }
     long frame() const { return frame_; }  // the frame drawn last; -1 before the first
-    bool finished() const { return frame_ >= 2 && past_end(show_.zeit); }
-    const Show& show() const { return show_; }
+    bool finished() const { return frame_ >= 2 && past_end(show_->zeit); }
+    const Show& show() const { return *show_; }
 
 private:
     void draw(long frame);
 
+    Canvas& canvas_;  // the runner's batch, or the one it was given
     Batch batch_;
+    uint64_t seed_;
     Pcg32 rng_;
-    Show show_;
+    std::optional<Show> show_;  // made afresh at each restart: it holds its canvas and generator by reference
     long frame_ = -1;
 };
 

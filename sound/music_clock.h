@@ -18,21 +18,39 @@ public:
     virtual bool standing() const { return false; }
 };
 
+// Music a viewer can pause, seek and mute, as a video is. Each cut (a seek, a pause, muting) fades
+// what plays out over a few milliseconds and what follows in, so that it does not click.
+class Music : public MusicClock {
+public:
+    // The music from `ms` into the track, from now: heard_ms() counts on from there, as after a
+    // start.
+    virtual void play_from(double ms) = 0;
+    // The music fades out and stands until the next play_from().
+    virtual void stand() = 0;
+    virtual void set_muted(bool muted) = 0;
+};
+
 // The music as it reaches the ear `delay_ms` after its device plays it (wireless headphones, a
 // television's sound bar), for a picture kept with what is heard; a negative delay has the
-// picture lead. Never below 0, never decreasing.
-class DelayedMusic final : public MusicClock {
+// picture lead. Never below 0, never decreasing but at a cut.
+class DelayedMusic final : public Music {
 public:
-    DelayedMusic(MusicClock& music, double delay_ms) : music_(music), delay_ms_(delay_ms) {}
+    DelayedMusic(Music& music, double delay_ms) : music_(music), delay_ms_(delay_ms) {}
     double heard_ms() override {
         const double played = music_.heard_ms();
         if (played > 0) heard_ = std::max(heard_, played - delay_ms_);
         return heard_;
     }
     bool standing() const override { return music_.standing(); }
+    void play_from(double ms) override {
+        heard_ = 0;
+        music_.play_from(ms);
+    }
+    void stand() override { music_.stand(); }
+    void set_muted(bool muted) override { music_.set_muted(muted); }
 
 private:
-    MusicClock& music_;
+    Music& music_;
     const double delay_ms_;
     double heard_ = 0;
 };

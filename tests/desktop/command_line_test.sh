@@ -14,7 +14,7 @@ one_line() { [[ $(wc -l <"$1") == 1 ]] && grep -q "^lightshow: $2" "$1"; }  # on
 
 # Bad values, without a display: a program that opened anything first would fail otherwise
 # (no display) or leave its disk audio file behind.
-for args in "--from -3" "--from 999" "--from abc" "--display seven" "--audio-delay 5000" "--window 10x10" "--window 16385x768" "--window 1024x16385" "--bogus"; do
+for args in "--from -3" "--from 999" "--from abc" "--seed abc" "--display seven" "--audio-delay 5000" "--window 10x10" "--window 16385x768" "--window 1024x16385" "--bogus"; do
   status=0
   # shellcheck disable=SC2086  # the words of one case
   env -u DISPLAY SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/bad.raw" "$prog" $args >"$work/out" 2>"$work/err" || status=$?
@@ -25,7 +25,7 @@ for args in "--from -3" "--from 999" "--from abc" "--display seven" "--audio-del
 done
 
 "$prog" --help >"$work/help"
-for option in --gentle --window --display --from --audio-delay --version; do
+for option in --gentle --window --display --from --audio-delay --loop --seed --version; do
   check "--help lists $option" grep -q -- "$option" "$work/help"
 done
 check "--version prints the version ($("$prog" --version))" grep -Eq '^lightshow [0-9]+\.[0-9]+\.[0-9]+$' <("$prog" --version)

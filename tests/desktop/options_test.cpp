@@ -10,7 +10,7 @@ using namespace lightshow;
 
 TEST(ShowOptions, EachOptionInBothForms) {
     const ShowOptions none = parse_show_options({});
-    EXPECT_FALSE(none.gentle || none.window || none.help || none.version);
+    EXPECT_FALSE(none.gentle || none.window || none.help || none.version || none.loop);
     EXPECT_EQ(none.screen, 0);
     EXPECT_EQ(none.from_s, 0);
     EXPECT_EQ(none.audio_delay_ms, 0);
@@ -41,6 +41,10 @@ TEST(ShowOptions, EachOptionInBothForms) {
     EXPECT_EQ(extremes.window_width, 160);
     EXPECT_EQ(extremes.window_height, 16384);
 
+    EXPECT_TRUE(parse_show_options({"--loop"}).loop);
+    EXPECT_FALSE(none.seed);
+    EXPECT_EQ(parse_show_options({"--seed", "18446744073"}).seed, 18446744073u);
+    EXPECT_EQ(parse_show_options({"--seed=0"}).seed, 0u);
     EXPECT_TRUE(parse_show_options({"--help"}).help);
     EXPECT_TRUE(parse_show_options({"-h"}).help);
     EXPECT_TRUE(parse_show_options({"--version"}).version);
@@ -72,6 +76,9 @@ TEST(ShowOptions, ABadOneIsNamedInOneLine) {
         {{"--window=800"}, "\"800\""},
         {{"--window", "800x600x2"}, "\"800x600x2\""},
         {{"--gentle=yes"}, "--gentle takes no value"},
+        {{"--loop=1"}, "--loop takes no value"},
+        {{"--seed", "-1"}, "--seed wants a whole number, not \"-1\""},
+        {{"--seed", "1e3"}, "--seed wants a whole number, not \"1e3\""},
         {{"--fullscreen"}, "\"--fullscreen\""},
         {{"show.ogg"}, "\"show.ogg\""},
     };

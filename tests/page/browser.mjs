@@ -206,7 +206,8 @@ class WebDriverTab {
   async click(selector) { await this.driver.findElement(By.css(selector)).click(); }
   tap(selector) { return this.click(selector); }
   async press(key) {
-    const k = { Escape: Key.ESCAPE, Enter: Key.ENTER }[key];
+    const k = { Escape: Key.ESCAPE, Enter: Key.ENTER, " ": Key.SPACE, Home: Key.HOME, ArrowLeft: Key.ARROW_LEFT,
+                ArrowRight: Key.ARROW_RIGHT, ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN }[key] ?? key;
     await this.driver.actions().keyDown(k).keyUp(k).perform();
   }
   async screenshot() { return Buffer.from(await this.driver.takeScreenshot(), "base64"); }

@@ -7,6 +7,7 @@ import { chromium, colours, dominant, firefox, inPicture, pngSize, pulseAudio, r
 import { checkStart, laterMoments, watchStart } from "./moments.mjs";
 import { followsMusic, landmarks, marks, median, recordFrames, sleep } from "./page_tools.mjs";
 import { withoutWebGl2 } from "./canvas2d.mjs";
+import { keys } from "./keys.mjs";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -181,7 +182,7 @@ async function walk(browser, { sound, reducedMotion }) {
   const black = colours(credits, inPicture(credits, 306, 304, 192, 32)).filter(([, c]) => c === "0,0,0").reduce((n, [k]) => n + k, 0);
   check("the credits stand in black at their place", black > 600 * s * s && dominant(credits, inPicture(credits, 700, 600, 300, 100)) === "255,255,255", `${black} black pixels`);
   await tab.press("Escape");
-  await tab.waitFor(() => document.body.className !== "playing", 5000, "the end after Escape");
+  await tab.waitFor(() => !document.body.className.startsWith("playing"), 5000, "the end after Escape");
   const after = await tab.evaluate(() => ({ music: !Module.music.playing && Module.music.sources.length === 0, message: document.getElementById("message").textContent }));
   const ended = await shot(tab, "ended");
   check("Escape stops the music", after.music);
@@ -189,6 +190,7 @@ async function walk(browser, { sound, reducedMotion }) {
   check("the page offers to play again", after.message.includes("play again"), after.message);
 
   await laterMoments(tab, check, open);
+  await keys(tab, check, play, shot);
 
   // #gentle makes "play gently" the first choice, and Enter plays it.
   await open(tab, "#gentle");
@@ -212,8 +214,8 @@ async function walk(browser, { sound, reducedMotion }) {
 }
 
 // A phone (Chromium's emulation of a Pixel 7): readable and tappable in portrait, the picture 4:3
-// in portrait and landscape, a tap plays, and a tap shows a way to stop; also without the
-// Fullscreen API, as on an iPhone.
+// in portrait and landscape, a tap plays, a tap on the picture pauses and shows a way to stop, a
+// tap on the bar seeks; also without the Fullscreen API, as on an iPhone.
 async function phone(browser) {
   const device = landscape => ({
     viewport: { width: landscape ? 839 : 412, height: landscape ? 412 : 839, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: landscape },
@@ -247,6 +249,16 @@ async function phone(browser) {
     // A touch shows the stop control; a tap on it ends the show.
     await tab.tap("#show");
     const shown = await tab.evaluate(() => getComputedStyle(document.getElementById("stop")).display !== "none" && document.body.classList.contains("touched"));
+    // That tap paused the show; a tap on the bar (at its middle) seeks to its place on the bar.
+    await tab.waitFor(() => document.body.classList.contains("paused"), 5000, "paused by a tap").catch(() => {});
+    const there = await tab.evaluate(() => {
+      const c = document.getElementById("course").getBoundingClientRect(), b = document.getElementById("bar").getBoundingClientRect();
+      return (b.left + b.width / 2 - c.left) / c.width * Module.showLength;
+    });
+    await tab.tap("#bar");
+    let moment = 0;
+    for (let i = 0; i < 50 && !(Math.abs(moment - there) < 1); ++i) { await sleep(50); moment = await tab.evaluate(() => parseFloat((/t=([\d.]+)/.exec(location.hash) || [0, 0])[1])); }
+    check(`phone, ${name}: a tap on the picture pauses, a tap on the bar seeks there`, Math.abs(moment - there) < 1, `#t=${moment}, the bar's ${there.toFixed(2)} s`);
     await sleep(500);
     await tab.tap("#stop");
     await tab.waitFor(() => document.body.className === "choosing", 5000, "the end after stop").catch(() => {});

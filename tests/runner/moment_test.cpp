@@ -38,3 +38,22 @@ TEST(Moment, ABroughtShowDrawsWhatAPlayedOneDraws) {
         EXPECT_TRUE(brought.batch().vertices() == played.batch().vertices()) << "the same geometry";
     }
 }
+
+// A seek back replays the show from its seed: a runner restarted after it was brought late into
+// the show (its list full of objects, its generator far on) draws what a fresh one draws.
+TEST(Moment, ARestartedShowDrawsWhatAFreshOneDraws) {
+    const long moments[] = {0, dark_phase_frames[0], 9600};
+    ShowRunner restarted(reference_seed);
+    for (const long moment : moments) {
+        SCOPED_TRACE(moment);
+        restarted.compose(credits_frame);
+        restarted.restart(reference_seed);
+        restarted.compose(moment);
+        ShowRunner fresh(reference_seed);
+        fresh.compose(moment);
+        EXPECT_EQ(restarted.frame(), moment);
+        EXPECT_EQ(restarted.seed(), reference_seed);
+        EXPECT_TRUE(restarted.batch().commands() == fresh.batch().commands()) << "the same drawing commands";
+        EXPECT_TRUE(restarted.batch().vertices() == fresh.batch().vertices()) << "the same geometry";
+    }
+}

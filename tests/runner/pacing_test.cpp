@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <list>
 #include <optional>
 #include <vector>
 
@@ -97,33 +99,70 @@ Lags whole_show(const Result& ending, const PassCanvas& canvas, const std::vecto
     return lags;
 }
 
-// Virtual time: the steady clock, the display and the audio device all live in it.
-class World final : public Clock, public MusicClock, public Screen {
+// Virtual time: the steady clock, the display, the audio device and the viewer's keys all live in
+// it. Each cut of the music (a seek, playing on after a pause) starts a new simulated device.
+class World final : public Clock, public Music, public Screen, public Keys {
 public:
-    explicit World(const Scenario& s) : setup(s) {
-        audio.speed = s.audio_speed;
-        audio.jitter_ms = 1;
-    }
+    explicit World(const Scenario& s) : setup(s) { new_device(); }
+
+    struct Press {
+        double at_s;  // from the music's first start
+        Key key;
+    };
+    // A key as the show took it: the frame on screen then, and how many presents came before.
+    struct Taken {
+        Key key;
+        long on_screen;
+        size_t presents_before;
+    };
 
     const Scenario& setup;
-    SimAudio audio;
+    std::list<SimAudio> devices;
     ShowRunner* runner = nullptr;
     double now = 5000;
     double from_ms = 0;  // where the music starts in the track
-    bool music_started = false;
+    bool music_started = false, standing_ = false;
     std::vector<Present> presents;
+    std::vector<double> music_seen;  // the music heard as each present reached the screen; NaN where it stood
+    std::vector<float> zeit_shown;   // the show's clock as each frame was presented
+    std::vector<size_t> cut_presents;  // presents made just before the music was cut to their frame
+    std::vector<double> cuts_ms;     // where each cut took the music
     int escape_on_present = -1;
+    double escape_at_s = -1;
+    std::vector<Press> script;
+    std::vector<Taken> taken;
+    int waits = 0;
+    double started_ms = 0;
 
+    SimAudio& audio() { return devices.back(); }
+    const SimAudio& audio() const { return devices.back(); }
+    void new_device() {
+        SimAudio& a = devices.emplace_back();
+        a.speed = setup.audio_speed;
+        a.jitter_ms = 1;
+        a.start_ms = now;
+        a.play_ms = now + setup.audio_starts_after_ms;
+    }
     void start_music() {
         music_started = true;
-        audio.start_ms = now;
-        audio.play_ms = now + setup.audio_starts_after_ms;
+        started_ms = now;
+        audio().start_ms = now;
+        audio().play_ms = now + setup.audio_starts_after_ms;
     }
 
     double now_ms() override { return now; }
     void sleep_until(double ms) override { now = std::max(now, ms) + 0.05; }
-    double heard_ms() override { return music_started ? from_ms + audio.heard_ms(now) : 0; }
-    double truth_ms(double at) const { return from_ms + audio.truth_ms(at); }
+    double heard_ms() override { return music_started ? from_ms + audio().heard_ms(now) : 0; }
+    double truth_ms(double at) const { return from_ms + audio().truth_ms(at); }
+    void play_from(double ms) override {
+        from_ms = ms;
+        standing_ = false;
+        new_device();
+        cut_presents.push_back(presents.size() - 1);
+        cuts_ms.push_back(ms);
+    }
+    void stand() override { standing_ = true; }
+    void set_muted(bool) override {}
 
     void render(const Batch&) override {
         now += runner->frame() == setup.stall_frame ? 500 : setup.render_ms;
@@ -138,9 +177,30 @@ public:
             now += 0.1;
         }
         presents.push_back({runner->frame(), seen});
+        music_seen.push_back(standing_ ? std::nan("") : truth_ms(seen));
+        zeit_shown.push_back(runner->show().zeit);
     }
     double refresh_ms() const override { return setup.refresh_hz > 0 ? 1000 / setup.refresh_hz : 0; }
-    int escape_hits() override { return int(presents.size()) == escape_on_present ? 1 : 0; }
+    int escape_hits() override {
+        const bool late = escape_at_s >= 0 && now >= started_ms + escape_at_s * 1000;
+        return int(presents.size()) == escape_on_present || late ? 1 : 0;
+    }
+
+    std::vector<Key> pressed() override {
+        std::vector<Key> keys;
+        while (taken.size() < script.size() && started_ms + script[taken.size()].at_s * 1000 <= now) {
+            keys.push_back(script[taken.size()].key);
+            taken.push_back({keys.back(), runner->frame(), presents.size()});
+        }
+        return keys;
+    }
+    void wait(double ms) override {
+        ++waits;
+        double until = now + ms;
+        if (taken.size() < script.size()) until = std::min(until, started_ms + script[taken.size()].at_s * 1000);
+        if (escape_at_s >= 0) until = std::min(until, started_ms + escape_at_s * 1000);
+        now = std::max(now, until) + 0.05;
+    }
 };
 
 struct Playing {
@@ -243,6 +303,148 @@ TEST(Pacing, EscapeEndsTheShowAfterThePresentInFlight) {
     Playing run({"timer", 0, true, 3, -1, 1, 0.1, 0, 0}, 5);
     EXPECT_EQ(run.ending, Ending::escape);
     EXPECT_EQ(run.world.presents.size(), 5u);
+}
+
+namespace {
+
+// The show's clock after frame f, played from the start: frames 0 and 1 are the white flashes.
+float zeit_after(long frame) {
+    float z = zeit_start;
+    for (long f = 2; f <= frame; ++f) z = advanced(z);
+    return z;
+}
+
+struct KeysCase {
+    const char* name;
+    std::vector<World::Press> script;
+    bool loop = false;
+    double escape_at_s = -1;  // from the music's first start; -1: the show ends by itself
+    double least_cut_ms = 0;  // gently: Watching::gentle_cut_ms
+};
+
+struct Watched {
+    World world;
+    PassCanvas canvas;
+    ShowRunner runner{reference_seed, &canvas};
+    Ending ending;
+    uint64_t seeds = 0;
+
+    Watched(const Scenario& s, const KeysCase& c) : world(s) {
+        canvas.show = &runner.show();
+        world.runner = &runner;
+        world.script = c.script;
+        world.escape_at_s = c.escape_at_s;
+        const Watching watching{&world, c.loop, [this] { return reference_seed + ++seeds; }, c.least_cut_ms};
+        ending = play_to_music(runner, world, world, world, [&] { world.start_music(); }, [] { return false; }, watching);
+    }
+};
+
+}  // namespace
+
+// The keys of a video player, against the music's clock in virtual time: after each pause, seek
+// (either way), step or loop the frame on screen is that of the moment a play from the start
+// draws, the music is cut to it, and every frame after is on the music as heard; paused, nothing
+// is presented but a step, and the program waits for keys instead of polling.
+TEST(Pacing, KeysPauseSeekStepAndLoopKeepEveryFrameOnTheMusic) {
+    using enum Key;
+    std::vector<World::Press> held;  // left held down from 150 s: a seek every 100 ms for 5 s, to the start and on it
+    for (int k = 0; k < 50; ++k) held.push_back({150 + k * 0.1, back});
+    const KeysCase cases[] = {
+        {"pause for 10 s and play on", {{10, pause}, {20, pause}}},
+        {"seeks both ways", {{20, on}, {30, back}, {40, far_on}, {50, far_back}, {60, start}, {61, back}, {166, far_on}}},
+        {"steps while paused, then a seek, paused",
+         {{70, pause}, {70.5, step_on}, {70.6, step_on}, {70.7, step_back}, {70.8, back}, {70.9, start}, {71, step_back},
+          {71.1, far_on}, {72, pause}, {80, step_on}}},
+        {"left held down for 5 s", held},
+        {"muted and unmuted, a step ignored while playing", {{5, mute}, {6, step_back}, {7, mute}}},
+        {"the show looped twice", {{100, far_on}}, true, 2 * show_end_s + 30},
+        {"left held down for 5 s, gently", held, false, -1, Watching::gentle_cut_ms},
+    };
+    const Scenario vsync{"vsync 60 Hz", 60, true, 3, -1, 1, 0.1, 0, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Watched run(vsync, c);
+        const World& w = run.world;
+        EXPECT_EQ(run.ending, c.escape_at_s >= 0 ? Ending::escape : Ending::finished);
+        ASSERT_EQ(w.taken.size(), c.script.size()) << "every key taken";
+        ASSERT_FALSE(w.presents.empty());
+        // Every frame presented is the one a play from the start draws at its moment.
+        for (size_t i = 0; i < w.presents.size(); ++i)
+            ASSERT_EQ(w.zeit_shown[i], zeit_after(w.presents[i].frame)) << "present " << i << ", frame " << w.presents[i].frame;
+        // Gently, cuts come no oftener than the least time between them, the seeks asked for
+        // meanwhile taken together: as many seconds back in all.
+        for (size_t k = 1; k < w.cut_presents.size(); ++k)
+            EXPECT_GE(w.presents[w.cut_presents[k]].on_screen_ms - w.presents[w.cut_presents[k - 1]].on_screen_ms,
+                      c.least_cut_ms - frame_ms)
+                << "cut " << k;
+        if (c.least_cut_ms > 0) {
+            EXPECT_LE(long(w.cut_presents.size()), long(5000 / c.least_cut_ms) + 1);
+            EXPECT_EQ(w.presents[w.cut_presents.back()].frame, 0) << "all the seeks asked for, taken together";
+        }
+        // Each key's frame: a seek's or a step's the moment it asks for; a pause presents nothing
+        // until the key that ends it.
+        bool paused = false;
+        for (size_t k = 0; k < w.taken.size() && c.least_cut_ms == 0; ++k) {
+            const World::Taken& t = w.taken[k];
+            const bool step = t.key == step_on || t.key == step_back;
+            if (t.key == pause) {
+                paused = !paused;
+                if (paused && k + 1 < w.taken.size()) {
+                    EXPECT_EQ(w.taken[k + 1].presents_before, t.presents_before) << "a present while paused, key " << k;
+                }
+                continue;
+            }
+            if (t.key == mute || (step && !paused)) continue;
+            const long asked = t.key == start ? 0 : std::clamp(t.on_screen + key_frames(t.key), 0L, last_frame);
+            ASSERT_LT(t.presents_before, w.presents.size()) << "key " << k << " shows its frame";
+            EXPECT_EQ(w.presents[t.presents_before].frame, asked) << "key " << k;
+        }
+        // The music is cut to the frame on screen, and every frame after a cut follows it.
+        ASSERT_EQ(w.cuts_ms.size(), w.cut_presents.size());
+        for (size_t k = 0; k < w.cuts_ms.size(); ++k)
+            EXPECT_EQ(w.cuts_ms[k], due_ms(w.presents[w.cut_presents[k]].frame)) << "cut " << k;
+        double earliest = 1e9, latest = -1e9;
+        long previous = -1;
+        size_t next_cut = 0;
+        for (size_t i = 1; i < w.presents.size(); ++i) {
+            const bool cut = next_cut < w.cut_presents.size() && w.cut_presents[next_cut] == i;
+            if (cut) ++next_cut;
+            if (std::isnan(w.music_seen[i]) || cut) {
+                previous = w.presents[i].frame;
+                continue;
+            }
+            EXPECT_GT(w.presents[i].frame, previous) << "present " << i;
+            previous = w.presents[i].frame;
+            if (w.presents[i].frame == last_frame) continue;  // shown when its time has come, however late
+            const double lag = w.music_seen[i] - due_ms(w.presents[i].frame);
+            earliest = std::min(earliest, lag);
+            latest = std::max(latest, lag);
+        }
+        EXPECT_GE(earliest, -0.1) << "a frame on screen before its time";
+        EXPECT_LT(latest, frame_ms + hold_ms + 1.5) << "a frame more than one frame late";
+        // Paused, the program waited for keys: a wait at most each Watching::paused_wait_ms.
+        double paused_ms = 0;
+        bool pausing = false;
+        double paused_from_s = 0;
+        for (const auto& press : c.script) {
+            if (press.key != pause) continue;
+            if (pausing) paused_ms += (press.at_s - paused_from_s) * 1000;
+            pausing = !pausing;
+            paused_from_s = press.at_s;
+        }
+        EXPECT_LE(w.waits, int(paused_ms / Watching::paused_wait_ms) + 2 * int(c.script.size()) + 2) << "polled while paused";
+        if (paused_ms > 0) {
+            EXPECT_GT(w.waits, 0) << "never waited for a key";
+        }
+        if (c.loop) {
+            EXPECT_GE(run.seeds, 2u) << "looped twice";
+            EXPECT_EQ(run.runner.seed(), reference_seed + run.seeds) << "each start from a new seed";
+            const long starts = std::count_if(w.presents.begin(), w.presents.end(), [](const Present& p) { return p.frame == 0; });
+            EXPECT_EQ(starts, long(run.seeds) + 1) << "each loop starts at the white frame";
+        }
+        std::printf("keys: %-44s lag %6.2f to %6.2f ms, %zu presents, %d waits\n", c.name, earliest, latest, w.presents.size(),
+                    w.waits);
+    }
 }
 
 TEST(Pacing, FrameToShowHoldsTheNextFrameNearItsTime) {

@@ -144,3 +144,23 @@ shoot_until() {
   done
   return 0
 }
+
+# The keys' tests: a key pressed in the show's window $wid, and the screen judged after it.
+differs() {  # differs A B: how many pixels differ by more than a step of 16-bit colour
+  compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true
+}
+same() { [[ $(differs "$1" "$2") == 0 ]]; }
+shot() { import -window root "$1"; }
+press() { xdotool windowfocus --sync "$wid" key "$@"; }
+# shows FILE PICTURE: the screen comes to show PICTURE within 10 s (a key's frame takes a moment).
+shows() {
+  for _ in $(seq 100); do shot "$1"; same "$1" "$2" && return 0; sleep 0.1; done
+  return 1
+}
+# stands FILE: the screen stops changing (two shots a fifth of a second apart alike), within 10 s.
+stands() {
+  local previous="$work/previous.png"
+  shot "$previous"
+  for _ in $(seq 50); do sleep 0.2; shot "$1"; same "$1" "$previous" && return 0; cp "$1" "$previous"; done
+  return 1
+}

@@ -3,6 +3,8 @@
 # for) on Xvfb with openbox: its unit tests pass, a seeded whole show draws exactly what the
 # Linux build draws, the real lightshow.exe covers the screen with the picture and ends on Escape
 # with status 0 within a second, and takes the options the Linux program takes.
+# It answers the keys as the Linux program does: paused, its picture stands; Home shows the start's
+# white frame, Right then the frame of 5 s, the same picture as the Linux program's with that seed.
 # Usage: wine_test.sh WINDOWS_BUILD NATIVE_BUILD
 set -euo pipefail
 win=$(cd "$1" && pwd) native=$(cd "$2" && pwd)
@@ -99,6 +101,38 @@ check "lightshow.exe --from 165.3: the credits are on screen" shows_credits 960x
 wait_exit "$prog_pid" 10
 prog_pid=""
 check "lightshow.exe --from 165.3 ends by itself with status 0 (got $status)" test "$status" = 0
+
+# keys NAME COMMAND...: the program full screen from 30 s, seeded, paused, brought to the start and
+# 5 s on; the screen then in $work/NAME-5s.png.
+keys() {
+  local name=$1; shift
+  SDL_AUDIODRIVER=dummy "$@" --seed 4711 --from 30 2>"$work/stderr" &
+  prog_pid=$!
+  wait_for_window >/dev/null
+  edges=(8x720+160+0 8x720+1112+0 960x4+160+0 960x4+160+716)
+  shoot_until "$work/shot.png" picture_up >/dev/null
+  wid=$(wait_for_window)
+  press space
+  check "$name: Space, the picture stands" stands "$work/paused.png"
+  sleep 1
+  shot "$work/later.png"
+  check "$name: paused, the picture unchanged for a second" same "$work/paused.png" "$work/later.png"
+  press Home
+  white() { read -r mean _ < <(area "$1" 960x720+160+0); [[ $mean == 1 ]]; }
+  for _ in $(seq 100); do shot "$work/home.png"; white "$work/home.png" && break; sleep 0.1; done
+  check "$name: Home, the start's white frame" white "$work/home.png"
+  press Right
+  not_white() { ! white "$1"; }
+  for _ in $(seq 100); do shot "$work/$name-5s.png"; not_white "$work/$name-5s.png" && break; sleep 0.1; done
+  check "$name: Right, the picture of 5 s" stands "$work/$name-5s.png"
+  press q
+  wait_exit "$prog_pid" 2; prog_pid=""
+  check "$name: q ends it with status 0 (got $status)" test "$status" = 0
+}
+keys linux "$native/lightshow"
+keys windows wine "$win/lightshow.exe"
+check "lightshow.exe shows the picture of 5 s as the Linux program does ($(differs "$work/linux-5s.png" "$work/windows-5s.png") pixels differ)" \
+  same "$work/linux-5s.png" "$work/windows-5s.png"
 stop_openbox
 
 # Without OpenGL 3.3: on an X server without GLX, where Wine has no OpenGL to offer, and with a
