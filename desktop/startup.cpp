@@ -43,7 +43,7 @@ int run_lightshow(const ShowOptions& options) try {
         m.wait_for(m.begun() + m.sound().rate * m.sound().channels * 2);  // its first two seconds
         audio.start();
     };
-    const Watching watching{&display, options.loop, new_seed, options.gentle ? Watching::gentle_cut_ms : 0};
+    const Watching watching{&display, options.loop, new_seed};
     play_to_music(
         runner, display, clock, heard, start_music,
         [&] {

@@ -45,9 +45,6 @@ std::function<bool(double)> framing;
 std::function<bool()> stepping;
 std::function<void(const std::string&)> keying;
 std::function<void(double)> seeking;
-std::function<void()> later;
-
-void after(void*) { later(); }
 
 EM_BOOL animation_frame(double now_ms, void*) { return framing(now_ms) ? EM_TRUE : EM_FALSE; }
 
@@ -82,11 +79,6 @@ void on_page_keys(std::function<void(const std::string&)> key, std::function<voi
     seeking = std::move(seek);
     listen_for_keys();
     set_show_length(show_end_s);
-}
-
-void after_ms(double ms, std::function<void()> then) {
-    later = std::move(then);
-    emscripten_set_timeout(after, ms, nullptr);
 }
 
 void on_page_start(std::function<void(double, double, bool)> start) { starting = std::move(start); }

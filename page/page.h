@@ -38,8 +38,6 @@ bool page_loops();
 // The viewer's keys while a viewing plays: `key(name)` with the name of runner/keys.h's Key
 // ("pause", "back", ...), "escape" once Escape was counted; `seek(seconds)` from the page's bar.
 void on_page_keys(std::function<void(const std::string& name)> key, std::function<void(double seconds)> seek);
-// Calls `then()` once, `ms` from now.
-void after_ms(double ms, std::function<void()> then);
 // The viewer's choice that starts a viewing calls `start(from_s, wall_clock_ms, gently)`: the
 // music from `from_s` seconds (lightshow.html#t=61), a seed from the wall clock, and whether the
 // flashes are limited.

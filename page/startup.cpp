@@ -39,7 +39,6 @@ struct Viewing {
     bool started = false;  // the music plays and the animation frames show the show
     bool paused = false, muted = false, loop = false;
     Seeking asked;          // a seek or a step not yet shown
-    double last_cut_ms = 0;
 };
 
 // The names the page gives runner/keys.h's keys, in their order.
@@ -147,7 +146,6 @@ struct Page {
         audio.start(v.from_s);
         v.started = true;
         v.loop = page_loops();
-        v.last_cut_ms = clock_ms::monotonic();
         show_frames();
         page_says(PageNews::started, v.gently ? "gently" : "as drawn");
     }
@@ -168,13 +166,13 @@ struct Page {
         if (*k == Key::pause) return pause_or_play_on(v);
         if (*k == Key::mute) return audio.set_muted(v.muted = !v.muted);
         v.asked.ask(*k, v.paused);
-        cut_when_due(v);
+        cut_asked(v);
     }
 
     void seek_to(double seconds) {
         if (!viewing || !viewing->started) return;
         viewing->asked.ask_for(frame_to_show(seconds * 1000, -1));
-        cut_when_due(*viewing);
+        cut_asked(*viewing);
     }
 
     // Paused, the music stands and no animation frame comes; playing on, the music starts from the
@@ -190,15 +188,9 @@ struct Page {
         page_says(PageNews::playing);
     }
 
-    // The seek asked for, now or (gently, within a second of the last cut) once it is due.
-    void cut_when_due(Viewing& v) {
-        if (!v.asked.asked()) return;
-        const double wait_ms = v.last_cut_ms + (v.gently ? Watching::gentle_cut_ms : 0) - clock_ms::monotonic();
-        if (wait_ms > 0) {
-            if (v.paused) after_ms(wait_ms, [this] { if (viewing) cut_when_due(*viewing); });
-            return;  // playing, the next animation frame asks again
-        }
-        cut(v, v.asked.take(v.runner.frame()));
+    // The seeks asked for since the last cut, taken together as one.
+    void cut_asked(Viewing& v) {
+        if (v.asked.asked()) cut(v, v.asked.take(v.runner.frame()));
     }
 
     // The frame of that moment on screen (a seek back replays the show from its seed) and, playing,
@@ -214,7 +206,6 @@ struct Page {
         keep_stepping();
         bring_to(v.runner, to);
         display->render(v.runner.batch());
-        v.last_cut_ms = clock_ms::monotonic();
         if (!v.paused) audio.play_from(due_ms(to));
         page_says(PageNews::moment, seconds_text(v.runner.frame()));
     }
@@ -261,7 +252,6 @@ struct Page {
         Viewing& v = *viewing;
         const bool escaped = v.paused && display->escape_hits() > 0;
         if (v.paused && !escaped) return false;
-        cut_when_due(v);
         const auto ending = escaped ? Ending::escape : v.frames.step(now_ms);
         if (!ending) return true;
         if (*ending == Ending::finished && v.loop) {

@@ -109,7 +109,6 @@ private:
     }
 
     void render_moment(long frame) {
-        last_cut_ms_ = clock_.now_ms();
         bring_to(runner_, std::clamp(frame, 0L, last_frame));
         screen_.render(runner_.batch());
     }
@@ -135,7 +134,7 @@ private:
             if (key == Key::pause)
                 if (const auto end = paused()) return end;
         }
-        if (cut_due()) cut_to(asked_.take(runner_.frame()));
+        if (asked_.asked()) cut_to(asked_.take(runner_.frame()));
         return std::nullopt;
     }
 
@@ -153,15 +152,10 @@ private:
                 if (key == Key::mute) music_.set_muted(muted_ = !muted_);
                 asked_.ask(key, true);
             }
-            if (cut_due()) show(asked_.take(runner_.frame()));
-            const double cut_in = last_cut_ms_ + watching_.least_cut_ms - clock_.now_ms();
-            watching_.keys->wait(asked_.asked() ? std::max(0.0, cut_in) : Watching::paused_wait_ms);
+            if (asked_.asked()) show(asked_.take(runner_.frame()));
+            watching_.keys->wait(Watching::paused_wait_ms);
         }
     }
-
-    // Whether the seek asked for is shown now: gently, not before the last cut is
-    // `least_cut_ms` old.
-    bool cut_due() { return asked_.asked() && clock_.now_ms() >= last_cut_ms_ + watching_.least_cut_ms; }
 
     // When a frame presented at `ready` reaches the screen: at once, or at the next refresh.
     double visible_from(double ready) const {
@@ -241,7 +235,6 @@ private:
     const Watching& watching_;
     bool muted_ = false;
     Seeking asked_;
-    double last_cut_ms_ = 0;
     double refresh_ms_;      // the display's refresh period, 0 once presents are not timed to it
     double cost_ms_ = 0;     // how long composing and rendering a frame has taken lately
     double shown_ms_ = 0;    // when the last present returned: under vsync, a refresh

@@ -23,12 +23,7 @@ struct Watching {
     Keys* keys = nullptr;  // none: the show plays through
     bool loop = false;     // at its end the show starts again, from a seed of `new_seed()`
     std::function<uint64_t()> new_seed;
-    // Gently, the cuts (a seek, a step, a loop's start) come no oftener than this: keys pressed
-    // faster are taken together. The flash limiter counts each cut as a change of the picture,
-    // but cuts as fast as keys repeat carry it over its limit where areas turn out of step.
-    double least_cut_ms = 0;
 
-    static constexpr double gentle_cut_ms = 1000;
     static constexpr double paused_wait_ms = 250;  // a paused show looks for a signal this often
 };
 

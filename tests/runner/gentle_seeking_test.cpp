@@ -1,8 +1,7 @@
 // Seeking and stepping in the gentle mode, the live loop in virtual time, the picture drawn and
 // limited as the programs do: each cut goes through the flash limiter like any other change of
-// the picture, and cuts come no oftener
-// than Watching::gentle_cut_ms. Keys held down as they repeat flash hard as drawn; shown gently,
-// the analyzer finds no second over the limit in the frames on screen, refresh by refresh.
+// the picture. Keys held down as they repeat flash hard as drawn; shown gently, the analyzer
+// finds no second over the limit in the frames on screen, refresh by refresh.
 #include "draw/cpu_renderer.h"
 #include "draw/gentle_picture.h"
 #include "draw/picture_scale.h"
@@ -117,7 +116,7 @@ TEST(GentleSeeking, KeysHeldDownNeverFlashOverTheLimit) {
             Viewer viewer(gently, c.script, c.end_s);
             ShowRunner runner(reference_seed);
             runner.compose(frame_to_show(c.from_s * 1000, -1));
-            const Watching watching{&viewer, false, {}, gently ? Watching::gentle_cut_ms : 0};
+            const Watching watching{&viewer, false, {}};
             play_to_music(runner, viewer, viewer, viewer, [&] { viewer.play_from(c.from_s * 1000); }, [] { return false; },
                           watching);
             reports[gently] = viewer.seen.report();

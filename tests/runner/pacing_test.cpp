@@ -319,7 +319,6 @@ struct KeysCase {
     std::vector<World::Press> script;
     bool loop = false;
     double escape_at_s = -1;  // from the music's first start; -1: the show ends by itself
-    double least_cut_ms = 0;  // gently: Watching::gentle_cut_ms
 };
 
 struct Watched {
@@ -334,7 +333,7 @@ struct Watched {
         world.runner = &runner;
         world.script = c.script;
         world.escape_at_s = c.escape_at_s;
-        const Watching watching{&world, c.loop, [this] { return reference_seed + ++seeds; }, c.least_cut_ms};
+        const Watching watching{&world, c.loop, [this] { return reference_seed + ++seeds; }};
         ending = play_to_music(runner, world, world, world, [&] { world.start_music(); }, [] { return false; }, watching);
     }
 };
@@ -358,7 +357,6 @@ TEST(Pacing, KeysPauseSeekStepAndLoopKeepEveryFrameOnTheMusic) {
         {"left held down for 5 s", held},
         {"muted and unmuted, a step ignored while playing", {{5, mute}, {6, step_back}, {7, mute}}},
         {"the show looped twice", {{100, far_on}}, true, 2 * show_end_s + 30},
-        {"left held down for 5 s, gently", held, false, -1, Watching::gentle_cut_ms},
     };
     const Scenario vsync{"vsync 60 Hz", 60, true, 3, -1, 1, 0.1, 0, 0};
     for (const auto& c : cases) {
@@ -371,20 +369,10 @@ TEST(Pacing, KeysPauseSeekStepAndLoopKeepEveryFrameOnTheMusic) {
         // Every frame presented is the one a play from the start draws at its moment.
         for (size_t i = 0; i < w.presents.size(); ++i)
             ASSERT_EQ(w.zeit_shown[i], zeit_after(w.presents[i].frame)) << "present " << i << ", frame " << w.presents[i].frame;
-        // Gently, cuts come no oftener than the least time between them, the seeks asked for
-        // meanwhile taken together: as many seconds back in all.
-        for (size_t k = 1; k < w.cut_presents.size(); ++k)
-            EXPECT_GE(w.presents[w.cut_presents[k]].on_screen_ms - w.presents[w.cut_presents[k - 1]].on_screen_ms,
-                      c.least_cut_ms - frame_ms)
-                << "cut " << k;
-        if (c.least_cut_ms > 0) {
-            EXPECT_LE(long(w.cut_presents.size()), long(5000 / c.least_cut_ms) + 1);
-            EXPECT_EQ(w.presents[w.cut_presents.back()].frame, 0) << "all the seeks asked for, taken together";
-        }
         // Each key's frame: a seek's or a step's the moment it asks for; a pause presents nothing
         // until the key that ends it.
         bool paused = false;
-        for (size_t k = 0; k < w.taken.size() && c.least_cut_ms == 0; ++k) {
+        for (size_t k = 0; k < w.taken.size(); ++k) {
             const World::Taken& t = w.taken[k];
             const bool step = t.key == step_on || t.key == step_back;
             if (t.key == pause) {
