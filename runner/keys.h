@@ -22,8 +22,7 @@ enum class Key {
 long key_frames(Key key);
 inline constexpr long seek_s = 5, far_seek_s = 60;
 
-// The seek or step asked for and not yet shown: keys pressed together (or, gently, within the
-// least time between two cuts) make one cut.
+// The seek or step asked for and not yet shown: keys pressed together make one cut.
 class Seeking {
 public:
     // Takes a key into the seek asked for; false for a key that asks for none. A step is taken
