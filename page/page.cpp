@@ -62,8 +62,8 @@ Bytes page_track() {
 
 void page_says(PageNews news, const std::string& detail) {
     // The words page.html knows them by, in the order of PageNews.
-    static const char* const words[] = {"decoding", "ready", "decoded", "readying", "started", "refused", "silent", "ended",
-                                        "paused", "playing", "moment", "failed"};
+    static const char* const words[] = {"decoding", "ready", "decoded", "readying", "started", "silent", "ended", "paused",
+                                        "playing", "moment", "failed"};
     static_assert(std::size(words) == size_t(PageNews::failed) + 1);
     tell_page(words[size_t(news)], detail.c_str());
 }

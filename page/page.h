@@ -18,7 +18,6 @@ enum class PageNews {
     decoded,   // the whole track
     readying,  // a viewing chosen before its moment is ready (detail: the moment, in seconds)
     started,   // detail: "gently" or "as drawn"
-    refused,   // a way to play that cannot play here (detail: why); the choice stays
     silent,    // no sound here: the show goes on without it
     ended,
     paused,    // detail: the moment on screen, in seconds
