@@ -57,10 +57,13 @@ unit-test: build
 system-test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -LE unit -j $$(( $(JOBS) + 1 ))
 
+# Under the sanitizers every unit test runs but the longest clips through the flash limiter, whose
+# code the shorter ones run too: at a tenth of their speed they would take most of the stage.
+SANITIZE_SKIP := GentlePictureTest.HazardousClipsAreShownWithinThreeFlashesASecond:GentlePictureTest.SafePicturesPassUnchanged:GentlePictureTest.EachReadingCountsAgainstItsOwnBudget:GentlePictureTest.AfterAFlashingSecondThePictureReturnsThoughThingsMove:GentleSeeking.*
 sanitize-test: build
 	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIGHTSHOW_SANITIZE=ON -DLIGHTSHOW_TRACK=$(TRACK_FILE) >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS) --target lightshow unit_tests
-	tests/run_unit_tests.sh $(BUILD)-asan
+	GTEST_FILTER=-$(SANITIZE_SKIP) tests/run_unit_tests.sh $(BUILD)-asan
 	tests/desktop/sanitized_run.sh $(BUILD)-asan/lightshow
 
 FUZZ_SECONDS ?= 60
