@@ -68,6 +68,13 @@ public:
     struct Block;  // a block's state
     struct Group;  // a group's state
     struct Colours;
+    // Where each column and row of pixels samples the blocks' looks: two neighbouring blocks
+    // (clamped to the edge) and the second's weight.
+    struct Tap {
+        int first, second;
+        float weight;
+    };
+    struct Pixels;  // what the pixels' pass works on
 
 private:
     void read_blocks(const uint16_t* drawn, size_t first_row, size_t last_row);
@@ -75,10 +82,10 @@ private:
     void decide_blocks(size_t first_row, size_t last_row);
     void mark_tiles();
     void show_rows(const uint16_t* drawn, int first_row, int last_row);
-    uint16_t held_word(size_t p, uint16_t drawn, float hold, float now_held) const;
 
     int width_, height_, across_, down_, groups_across_, groups_down_;
     WorkPool pool_;
+    void (*show_pixels_)(const Pixels&, int first_row, int last_row);  // the widest the CPU runs
     std::unique_ptr<Colours> colours_;
     // Each pixel, in rows of plain memory for the vector code (16.5 bytes a pixel): its running mean
     // of the drawn colour (linear, 16 bits a channel); its rule on the light shown, 16 bits each of
@@ -102,12 +109,6 @@ private:
     // shown last turned by each reading, 6 and 7: it would turn now by each.
     std::vector<uint8_t> group_flags_;
     std::vector<uint8_t> tiles_;        // 1 where anything in the tile may hold
-    // Where each column and row of pixels samples the blocks' looks: two neighbouring blocks
-    // (clamped to the edge) and the second's weight.
-    struct Tap {
-        int first, second;
-        float weight;
-    };
     std::vector<Tap> column_taps_, row_taps_;
     float turning_share_ = 0, excess_share_ = 0, groups_over_share_ = 0;
     // The last second's frames (the latest lowest) in which the picture as shown made a transition
