@@ -136,20 +136,19 @@ FlashLimiter::Colours::Colours(const WordChannels& c) {
 
 namespace {
 
-// The widest pass over the pixels that the CPU runs.
-auto widest_pixels() {
-    auto show = &PixelLanes<lanes::Float4>::show;
+// The widest passes over the pixels that the CPU runs.
+const FlashLimiter::PixelPasses& widest_pixel_passes() {
 #if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("avx2")) show = &show_pixels_avx2;
+    if (__builtin_cpu_supports("avx2")) return avx2_pixel_passes;
 #endif
-    return show;
+    return PixelLanes<lanes::Float4>::passes;
 }
 
 }  // namespace
 
 FlashLimiter::FlashLimiter(int width, int height, const WordChannels& channels, size_t threads)
     : width_(width), height_(height), across_(width / block), down_(height / block), groups_across_(across_ / group),
-      groups_down_(down_ / group), pool_(threads), show_pixels_(widest_pixels()), colours_(std::make_unique<Colours>(channels)) {
+      groups_down_(down_ / group), pool_(threads), pixel_passes_(widest_pixel_passes()), colours_(std::make_unique<Colours>(channels)) {
     if (width % tile || height % tile || width <= 0 || height <= 0)
         throw std::invalid_argument("the flash limiter needs a picture of whole tiles");
     const size_t pixels = size_t(width) * height, blocks = size_t(across_) * down_, groups = size_t(groups_across_) * groups_down_;
@@ -185,24 +184,17 @@ FlashLimiter::FlashLimiter(int width, int height, const WordChannels& channels, 
 
 FlashLimiter::~FlashLimiter() = default;
 
-// Each block's drawn colour and light as shown last; its state a frame older, caught up with that
-// light; whether it would turn now, and go over its budget.
+// Each block's drawn colour and light as shown last (and every pixel's running mean followed to its
+// drawn colour); its state a frame older, caught up with that light; whether it would turn now,
+// and go over its budget.
 void FlashLimiter::read_blocks(const uint16_t* drawn, size_t first_row, size_t last_row) {
+    pixel_passes_.read(pixels(drawn), first_row, last_row, drawn_colour_.data(), shown_light_.data());
     for (size_t by = first_row; by < last_row; ++by)
         for (size_t bx = 0; bx < size_t(across_); ++bx) {
             const size_t b = by * across_ + bx;
-            float colour[3] = {}, shown = 0;
-            for (int y = 0; y < block; ++y)
-                for (int x = 0; x < block; ++x) {
-                    const size_t p = (by * block + y) * width_ + bx * block + x;
-                    float rgb[3];
-                    colours_->of(drawn[p], rgb);
-                    for (int k = 0; k < 3; ++k) colour[k] += rgb[k];
-                    shown += last_[p];
-                }
             constexpr float area = block * block;
-            for (int k = 0; k < 3; ++k) drawn_colour_[3 * b + k] = colour[k] / area;
-            shown_light_[b] = shown / (area * 65535);
+            for (int k = 0; k < 3; ++k) drawn_colour_[3 * b + k] /= area;
+            shown_light_[b] /= area * 65535;
             flags_[b] = 0;
             if (fresh_) continue;
             Block w = blocks_[b];
@@ -329,14 +321,15 @@ void FlashLimiter::mark_tiles() {
 
 // The picture as shown, pixel by pixel (limiter_pixels.h); on the first frame, as drawn, every
 // pixel's state starting from it.
+FlashLimiter::Pixels FlashLimiter::pixels(const uint16_t* drawn) {
+    return {colours_.get(), drawn, shown_.data(), {mean_[0].data(), mean_[1].data(), mean_[2].data()}, extreme_.data(), from_.data(),
+            last_.data(), pixel_flags_.data(), pixel_turns_.data(), hold_.data(), held_.data(), tiles_.data(),
+            column_taps_.data(), row_taps_.data(), width_, across_, frame_};
+}
+
 void FlashLimiter::show_rows(const uint16_t* drawn, int first_row, int last_row) {
+    if (!fresh_) return pixel_passes_.show(pixels(drawn), first_row, last_row);
     const Colours& c = *colours_;
-    if (!fresh_) {
-        const Pixels px{&c, drawn, shown_.data(), {mean_[0].data(), mean_[1].data(), mean_[2].data()}, extreme_.data(), from_.data(),
-                        last_.data(), pixel_flags_.data(), pixel_turns_.data(), hold_.data(), held_.data(), tiles_.data(),
-                        column_taps_.data(), row_taps_.data(), width_, across_, frame_};
-        return show_pixels_(px, first_row, last_row);
-    }
     for (size_t p = size_t(first_row) * width_; p < size_t(last_row) * width_; ++p) {
         float d[3];
         c.of(drawn[p], d);

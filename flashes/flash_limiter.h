@@ -74,7 +74,8 @@ public:
         int first, second;
         float weight;
     };
-    struct Pixels;  // what the pixels' pass works on
+    struct Pixels;       // what the passes over the pixels work on
+    struct PixelPasses;  // those passes
 
 private:
     void read_blocks(const uint16_t* drawn, size_t first_row, size_t last_row);
@@ -82,10 +83,11 @@ private:
     void decide_blocks(size_t first_row, size_t last_row);
     void mark_tiles();
     void show_rows(const uint16_t* drawn, int first_row, int last_row);
+    Pixels pixels(const uint16_t* drawn);
 
     int width_, height_, across_, down_, groups_across_, groups_down_;
     WorkPool pool_;
-    void (*show_pixels_)(const Pixels&, int first_row, int last_row);  // the widest the CPU runs
+    const PixelPasses& pixel_passes_;  // the widest the CPU runs
     std::unique_ptr<Colours> colours_;
     // Each pixel, in rows of plain memory for the vector code (16.5 bytes a pixel): its running mean
     // of the drawn colour (linear, 16 bits a channel); its rule on the light shown, 16 bits each of

@@ -28,8 +28,17 @@ struct FlashLimiter::Pixels {
     long frame;
 };
 
-// Each of these passes over the rows [first_row, last_row) of a frame after the first.
-void show_pixels_avx2(const FlashLimiter::Pixels& px, int first_row, int last_row);
+// The passes over the pixels, each over a band of rows of a frame:
+// - read, over the rows of blocks [first, last): each block's drawn colour and light as shown last,
+//   summed over its pixels (`colour`, three a block, and `shown`); every pixel's running mean
+//   followed to its drawn colour;
+// - show, over the rows of pixels [first, last) of a frame after the first: the picture as shown,
+//   each pixel's rule followed to it.
+struct FlashLimiter::PixelPasses {
+    void (*read)(const Pixels& px, size_t first, size_t last, float* colour, float* shown);
+    void (*show)(const Pixels& px, int first, int last);
+};
+extern const FlashLimiter::PixelPasses avx2_pixel_passes;
 
 namespace {
 
@@ -120,11 +129,13 @@ struct PixelLanes {
     // Held pixels' words: the running mean of the drawn colour as far as it holds, kept short of a
     // transition as far as it holds once it has made its budget in the last second, and short of
     // any where its block is held now.
-    static M held_words(const FlashLimiter::Pixels& px, size_t p, const V* drawn, const U16* means, M flags,
-                        const SwingOf<V>& swing, const RunOf<V>& run, V hold, V now_held) {
+    static M held_words(const FlashLimiter::Pixels& px, size_t p, M words, M flags, const SwingOf<V>& swing, const RunOf<V>& run,
+                        V hold, V now_held) {
         using namespace lanes;
+        const FlashLimiter::Colours& c = *px.colours;
+        const V drawn[3] = {gather<V>(c.red, words >> 11), gather<V>(c.green, (words >> 5) & 63), gather<V>(c.blue, words & 31)};
         V now[3];
-        for (int k = 0; k < 3; ++k) now[k] = mix(drawn[k], of(means[k]), hold);
+        for (int k = 0; k < 3; ++k) now[k] = mix(drawn[k], of(load<U16>(px.mean[k] + p)), hold);
         M oldest{};
         for (int i = 0; i < n; ++i) oldest[i] = px.turns[(p + i) * limiter::budget + (flags[i] >> ring_shift)];
         const M room = oldest <= int32_t(px.frame - frames_per_second);
@@ -136,11 +147,43 @@ struct PixelLanes {
             at_luminance(calmed, lower(higher(luminance_of(now), low), high));
             for (int k = 0; k < 3; ++k) now[k] = select(calming, mix(now[k], calmed[k], calm), now[k]);
         }
-        return word_of(*px.colours, now);
+        return word_of(c, now);
+    }
+
+    static void read(const FlashLimiter::Pixels& px, size_t first, size_t last, float* colour, float* shown) {
+        using limiter::block;
+        static_assert(n % block == 0);
+        constexpr int blocks = n / block;
+        const FlashLimiter::Colours& c = *px.colours;
+        for (size_t by = first; by < last; ++by)
+            for (int x = 0; x < px.width; x += n) {
+                const size_t b = by * px.across + x / block;
+                float* sums = colour + 3 * b;
+                std::fill_n(sums, 3 * blocks, 0.0f);
+                M light{};
+                for (int y = 0; y < block; ++y) {
+                    const size_t p = (by * block + y) * px.width + x;
+                    const M w = __builtin_convertvector(load<U16>(px.drawn + p), M);
+                    const V drawn[3] = {gather<V>(c.red, w >> 11), gather<V>(c.green, (w >> 5) & 63), gather<V>(c.blue, w & 31)};
+                    for (int k = 0; k < 3; ++k) {
+                        const V m = of(load<U16>(px.mean[k] + p));
+                        store(px.mean[k] + p, to16(m + (drawn[k] - m) * limiter::mean_weight));
+                    }
+                    light += __builtin_convertvector(load<U16>(px.last + p), M);
+                    // In the order of the block's pixels, row by row.
+                    for (int i = 0; i < n; ++i)
+                        for (int k = 0; k < 3; ++k) sums[3 * (i / block) + k] += drawn[k][i];
+                }
+                for (int j = 0; j < blocks; ++j) {
+                    int32_t sum = 0;
+                    for (int i = 0; i < block; ++i) sum += light[block * j + i];
+                    shown[b + j] = float(sum);
+                }
+            }
     }
 
     // The picture as shown, pixel by pixel, `n` at a time: drawn, or where its block holds, the
-    // running mean of its drawn colour. Each pixel is followed by the rule: where held, it makes no
+    // running mean of its drawn colour (followed to it by read). Each pixel is followed by the rule: where held, it makes no
     // more than its budget of transitions in a second, and where its block (or group) is over its
     // budget, none.
     static void show(const FlashLimiter::Pixels& px, int first_row, int last_row) {
@@ -154,16 +197,7 @@ struct PixelLanes {
             const float *top_held = px.held + size_t(row.first) * px.across, *bottom_held = px.held + size_t(row.second) * px.across;
             for (int x = 0; x < px.width; x += n) {
                 const size_t p = size_t(y) * px.width + x;
-                const U16 words = load<U16>(px.drawn + p);
-                const M w = __builtin_convertvector(words, M);
-                // The running means, followed to the drawn colours.
-                const V drawn[3] = {gather<V>(c.red, w >> 11), gather<V>(c.green, (w >> 5) & 63), gather<V>(c.blue, w & 31)};
-                U16 means[3];
-                for (int k = 0; k < 3; ++k) {
-                    const V m = of(load<U16>(px.mean[k] + p));
-                    means[k] = to16(m + (drawn[k] - m) * limiter::mean_weight);
-                    store(px.mean[k] + p, means[k]);
-                }
+                const M w = __builtin_convertvector(load<U16>(px.drawn + p), M);
                 const M flags = __builtin_convertvector(load<U8>(px.flags + p), M);
                 SwingOf<V> swing{of(load<U16>(px.extreme + p)), direction_of(flags, swing_up, swing_down)};
                 RunOf<V> run{of(load<U16>(px.from + p)), of(load<U16>(px.last + p)), direction_of(flags, run_up, run_down),
@@ -181,7 +215,7 @@ struct PixelLanes {
                         now_held[i] = look(top_held, bottom_held);
                     }
                     const M holds = hold > 0;
-                    if (any(holds)) shown = lanes::select(holds, held_words(px, p, drawn, means, flags, swing, run, hold, now_held), w);
+                    if (any(holds)) shown = lanes::select(holds, held_words(px, p, w, flags, swing, run, hold, now_held), w);
                 }
                 store(px.shown + p, __builtin_convertvector(shown, U16));
                 // Their rule, followed to the light shown.
@@ -204,6 +238,8 @@ struct PixelLanes {
             }
         }
     }
+
+    static constexpr FlashLimiter::PixelPasses passes{read, show};
 };
 
 }  // namespace
