@@ -163,6 +163,8 @@ FlashLimiter::FlashLimiter(int width, int height, const WordChannels& channels, 
     flags_.resize(blocks);
     hold_.resize(blocks);
     held_.resize(blocks);
+    hold_rows_.resize(size_t(down_) * width);
+    held_rows_.resize(size_t(down_) * width);
     groups_.resize(groups);
     drawn_groups_.resize(groups);
     group_flags_.resize(groups);
@@ -257,7 +259,7 @@ void FlashLimiter::read_groups() {
 // Each block's next state, and how much of it the pixels hold.
 void FlashLimiter::decide_blocks(size_t first_row, size_t last_row) {
     const bool groups_hold = groups_over_share_ >= group_over_share;
-    for (size_t by = first_row; by < last_row; ++by)
+    for (size_t by = first_row; by < last_row; look_along(by++))
         for (size_t bx = 0; bx < size_t(across_); ++bx) {
             const size_t b = by * across_ + bx;
             const float* d = &drawn_colour_[3 * b];
@@ -301,6 +303,23 @@ void FlashLimiter::decide_blocks(size_t first_row, size_t last_row) {
         }
 }
 
+// The looks of the blocks of the row `by` at every column of pixels, between the blocks' centres:
+// the first half of the pixels' interpolation, shared by the rows of pixels on either side.
+void FlashLimiter::look_along(size_t by) {
+    const float *hold = &hold_[by * across_], *held = &held_[by * across_];
+    float *hold_row = &hold_rows_[by * width_], *held_row = &held_rows_[by * width_];
+    if (std::all_of(hold, hold + across_, [](float h) { return h <= 0; })) {  // nothing holds, nothing is held
+        std::fill_n(hold_row, width_, 0.0f);
+        std::fill_n(held_row, width_, 0.0f);
+        return;
+    }
+    for (size_t x = 0; x < size_t(width_); ++x) {
+        const Tap& column = column_taps_[x];
+        hold_row[x] = mix(hold[column.first], hold[column.second], column.weight);
+        held_row[x] = mix(held[column.first], held[column.second], column.weight);
+    }
+}
+
 // Which tiles must be shown as held: those where any pixel's hold, interpolated between the
 // centres of its block and the neighbouring ones, may be above nothing.
 void FlashLimiter::mark_tiles() {
@@ -323,8 +342,8 @@ void FlashLimiter::mark_tiles() {
 // pixel's state starting from it.
 FlashLimiter::Pixels FlashLimiter::pixels(const uint16_t* drawn) {
     return {colours_.get(), drawn, shown_.data(), {mean_[0].data(), mean_[1].data(), mean_[2].data()}, extreme_.data(), from_.data(),
-            last_.data(), pixel_flags_.data(), pixel_turns_.data(), hold_.data(), held_.data(), tiles_.data(),
-            column_taps_.data(), row_taps_.data(), width_, across_, frame_};
+            last_.data(), pixel_flags_.data(), pixel_turns_.data(), hold_rows_.data(), held_rows_.data(),
+            tiles_.data(), row_taps_.data(), width_, across_, frame_};
 }
 
 void FlashLimiter::show_rows(const uint16_t* drawn, int first_row, int last_row) {

@@ -81,6 +81,7 @@ private:
     void read_blocks(const uint16_t* drawn, size_t first_row, size_t last_row);
     void read_groups();
     void decide_blocks(size_t first_row, size_t last_row);
+    void look_along(size_t by);
     void mark_tiles();
     void show_rows(const uint16_t* drawn, int first_row, int last_row);
     Pixels pixels(const uint16_t* drawn);
@@ -106,6 +107,7 @@ private:
     std::vector<float> drawn_colour_, shown_light_;
     std::vector<uint8_t> turns_, flags_;
     std::vector<float> hold_, held_;
+    std::vector<float> hold_rows_, held_rows_;  // the looks along each row of blocks, at every column of pixels
     std::vector<Group> groups_, drawn_groups_;
     // Bit 0: over as shown, 1 and 2: over as drawn by each reading, 3: flickers, 4 and 5: its light as
     // shown last turned by each reading, 6 and 7: it would turn now by each.

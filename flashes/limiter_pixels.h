@@ -21,9 +21,9 @@ struct FlashLimiter::Pixels {
     uint16_t *mean[3], *extreme, *from, *last;
     uint8_t* flags;
     int32_t* turns;
-    const float *hold, *held;
+    const float *hold_rows, *held_rows;  // the blocks' looks along each row of blocks, at each column
     const uint8_t* tiles;
-    const Tap *column_taps, *row_taps;
+    const Tap* row_taps;
     int width, across;
     long frame;
 };
@@ -193,8 +193,8 @@ struct PixelLanes {
         const int tiles_across = px.width / tile;
         for (int y = first_row; y < last_row; ++y) {
             const FlashLimiter::Tap& row = px.row_taps[size_t(y)];
-            const float *top_hold = px.hold + size_t(row.first) * px.across, *bottom_hold = px.hold + size_t(row.second) * px.across;
-            const float *top_held = px.held + size_t(row.first) * px.across, *bottom_held = px.held + size_t(row.second) * px.across;
+            const float *top_hold = px.hold_rows + size_t(row.first) * px.width, *bottom_hold = px.hold_rows + size_t(row.second) * px.width;
+            const float *top_held = px.held_rows + size_t(row.first) * px.width, *bottom_held = px.held_rows + size_t(row.second) * px.width;
             for (int x = 0; x < px.width; x += n) {
                 const size_t p = size_t(y) * px.width + x;
                 const M w = __builtin_convertvector(load<U16>(px.drawn + p), M);
@@ -204,16 +204,8 @@ struct PixelLanes {
                              __builtin_convertvector((flags & run_counted) != 0, V) * -1.0f};
                 M shown = w;
                 if (px.tiles[size_t(y / tile) * tiles_across + x / tile]) {
-                    V hold{}, now_held{};
-                    for (int i = 0; i < n; ++i) {
-                        const FlashLimiter::Tap& column = px.column_taps[size_t(x + i)];
-                        const auto look = [&](const float* top, const float* bottom) {
-                            return mix(mix(top[column.first], top[column.second], column.weight),
-                                       mix(bottom[column.first], bottom[column.second], column.weight), row.weight);
-                        };
-                        hold[i] = look(top_hold, bottom_hold);
-                        now_held[i] = look(top_held, bottom_held);
-                    }
+                    const V hold = mix(load<V>(top_hold + x), load<V>(bottom_hold + x), row.weight);
+                    const V now_held = mix(load<V>(top_held + x), load<V>(bottom_held + x), row.weight);
                     const M holds = hold > 0;
                     if (any(holds)) shown = lanes::select(holds, held_words(px, p, w, flags, swing, run, hold, now_held), w);
                 }
