@@ -156,7 +156,7 @@ FlashLimiter::FlashLimiter(int width, int height, const WordChannels& channels, 
     pixel_flags_.resize(pixels);
     pixel_turns_.resize(pixels * budget);
     blocks_.resize(blocks);
-    work_.resize(blocks);
+    settle_.resize(blocks);
     drawn_colour_.resize(blocks * 3);
     shown_light_.resize(blocks);
     turns_.resize(blocks);
@@ -199,7 +199,7 @@ void FlashLimiter::read_blocks(const uint16_t* drawn, size_t first_row, size_t l
             shown_light_[b] /= area * 65535;
             flags_[b] = 0;
             if (fresh_) continue;
-            Block w = blocks_[b];
+            Block& w = blocks_[b];
             w.counts.age();
             w.excess = std::min(w.excess + 1, 255.0f);
             // A block settles while its neighbours do, a little less the further they are, so that a
@@ -208,14 +208,13 @@ void FlashLimiter::read_blocks(const uint16_t* drawn, size_t first_row, size_t l
                 for (int dx = -1; dx <= 1; ++dx) {
                     const long nx = long(bx) + dx, ny = long(by) + dy;
                     if ((dx || dy) && nx >= 0 && ny >= 0 && nx < across_ && ny < down_)
-                        w.settle = std::max(w.settle, blocks_[size_t(ny) * across_ + size_t(nx)].settle - spread_frames);
+                        w.settle = std::max(w.settle, settle_[size_t(ny) * across_ + size_t(nx)] - spread_frames);
                 }
             const auto shown_turned = w.rule.follow(shown_light_[b], counting);
             const auto t = w.rule.transitions(w.aim(&drawn_colour_[3 * b]), counting);
             turns_[b] = uint8_t(t[0] | t[1] << 1);
             flags_[b] = uint8_t((t[0] || t[1]) | (w.excess < window || w.counts.over_budget(t)) << 1 |
                                 shown_turned[0] << 2 | shown_turned[1] << 3);
-            work_[b] = w;
         }
 }
 
@@ -268,10 +267,10 @@ void FlashLimiter::decide_blocks(size_t first_row, size_t last_row) {
                 s = Block{};
                 s.rule.start(luminance_of(d));
                 std::copy(d, d + 3, s.mean);
-                hold_[b] = held_[b] = 0;
+                hold_[b] = held_[b] = settle_[b] = 0;
                 continue;
             }
-            Block w = work_[b];
+            Block& w = blocks_[b];
             const float hold = w.hold();
             const std::array<bool, 2> t{(turns_[b] & 1) != 0, (turns_[b] & 2) != 0};
             const bool counted = (t[0] || t[1]) && turning_share_ >= counted_share;  // as the analyzer counts it
@@ -297,7 +296,7 @@ void FlashLimiter::decide_blocks(size_t first_row, size_t last_row) {
             float next[3];
             w.next_mean(d, next);
             std::copy(next, next + 3, w.mean);
-            blocks_[b] = w;
+            settle_[b] = w.settle;
             hold_[b] = held ? 1 : hold;
             held_[b] = held ? 1 : 0;
         }

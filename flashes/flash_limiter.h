@@ -99,7 +99,8 @@ private:
     std::vector<uint16_t> mean_[3], extreme_, from_, last_;
     std::vector<uint8_t> pixel_flags_;
     std::vector<int32_t> pixel_turns_;
-    std::vector<Block> blocks_, work_;  // kept, and this frame's, a frame older
+    std::vector<Block> blocks_;
+    std::vector<float> settle_;  // each block's frames left to hold as last decided, which its neighbours follow
     // This frame, each block's: drawn colour (three), light as shown last, transitions by each
     // reading; flags (bit 0: would turn, bit 1: over or lately over its budget, bits 2 and 3: its
     // light as shown last turned, by each reading); its look (how
