@@ -10,6 +10,8 @@
 #include "flashes/limiter_settings.h"
 #include "flashes/word_colours.h"
 
+#include <utility>
+
 namespace lightshow::flashes {
 
 // What the pixels' pass reads and writes: the picture drawn and shown, each pixel's state (as
@@ -80,6 +82,12 @@ struct PixelLanes {
         T v{};
         for (int i = 0; i < n; ++i) v[i] = table[at[i]];
         return v;
+    }
+    // Each lane's value `by` lanes on (the last lanes' are any).
+    static constexpr auto lane_numbers = std::make_integer_sequence<int, n>{};
+    template <int by, int... lane>
+    static V down(V v, std::integer_sequence<int, lane...>) {
+        return __builtin_shufflevector(v, v, (lane + by)...);
     }
     static bool any(M m) {
         uint64_t words[sizeof(M) / 8], all = 0;
@@ -158,8 +166,7 @@ struct PixelLanes {
         for (size_t by = first; by < last; ++by)
             for (int x = 0; x < px.width; x += n) {
                 const size_t b = by * px.across + x / block;
-                float* sums = colour + 3 * b;
-                std::fill_n(sums, 3 * blocks, 0.0f);
+                V sums[3] = {};  // block j's in lane block * j
                 M light{};
                 for (int y = 0; y < block; ++y) {
                     const size_t p = (by * block + y) * px.width + x;
@@ -168,13 +175,14 @@ struct PixelLanes {
                     for (int k = 0; k < 3; ++k) {
                         const V m = of(load<U16>(px.mean[k] + p));
                         store(px.mean[k] + p, to16(m + (drawn[k] - m) * limiter::mean_weight));
+                        // In the order of the block's pixels, row by row.
+                        sums[k] = sums[k] + drawn[k] + down<1>(drawn[k], lane_numbers) + down<2>(drawn[k], lane_numbers) +
+                                  down<3>(drawn[k], lane_numbers);
                     }
                     light += __builtin_convertvector(load<U16>(px.last + p), M);
-                    // In the order of the block's pixels, row by row.
-                    for (int i = 0; i < n; ++i)
-                        for (int k = 0; k < 3; ++k) sums[3 * (i / block) + k] += drawn[k][i];
                 }
                 for (int j = 0; j < blocks; ++j) {
+                    for (int k = 0; k < 3; ++k) colour[3 * (b + j) + k] = sums[k][block * j];
                     int32_t sum = 0;
                     for (int i = 0; i < block; ++i) sum += light[block * j + i];
                     shown[b + j] = float(sum);
