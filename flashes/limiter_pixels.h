@@ -77,17 +77,24 @@ struct PixelLanes {
     }
     static V of(U16 u) { return __builtin_convertvector(u, V) * of16; }
     static U16 to16(V f) { return __builtin_convertvector(__builtin_convertvector(f * 65535 + 0.5f, M), U16); }
-    template <class T, class E>
-    static T gather(const E* table, M at) {
-        T v{};
-        for (int i = 0; i < n; ++i) v[i] = table[at[i]];
-        return v;
-    }
     // Each lane's value `by` lanes on (the last lanes' are any).
     static constexpr auto lane_numbers = std::make_integer_sequence<int, n>{};
+    static constexpr M ring_starts = []<int... lane>(std::integer_sequence<int, lane...>) { return M{lane * limiter::budget...}; }(lane_numbers);
     template <int by, int... lane>
     static V down(V v, std::integer_sequence<int, lane...>) {
         return __builtin_shufflevector(v, v, (lane + by)...);
+    }
+    // Each lane's entry of `table`, lane by lane unrolled (a loop over them costs WebAssembly twice
+    // as much as the scalar code).
+    template <class T, class E, int... lane>
+    static T gather(const E* table, M at, std::integer_sequence<int, lane...>) {
+        T v{};
+        ((v[lane] = table[at[lane]]), ...);
+        return v;
+    }
+    template <class T, class E>
+    static T gather(const E* table, M at) {
+        return gather<T>(table, at, lane_numbers);
     }
     static bool any(M m) {
         uint64_t words[sizeof(M) / 8], all = 0;
@@ -144,8 +151,7 @@ struct PixelLanes {
         const V drawn[3] = {gather<V>(c.red, words >> 11), gather<V>(c.green, (words >> 5) & 63), gather<V>(c.blue, words & 31)};
         V now[3];
         for (int k = 0; k < 3; ++k) now[k] = mix(drawn[k], of(load<U16>(px.mean[k] + p)), hold);
-        M oldest{};
-        for (int i = 0; i < n; ++i) oldest[i] = px.turns[(p + i) * limiter::budget + (flags[i] >> ring_shift)];
+        const M oldest = gather<M>(px.turns + p * limiter::budget, (flags >> ring_shift) + ring_starts);
         const M room = oldest <= int32_t(px.frame - frames_per_second);
         const V calm = higher(select(room, V{}, lower(hold * 4, splat<V>(1))), now_held);
         const M calming = calm > 0;
