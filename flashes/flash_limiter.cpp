@@ -1,5 +1,6 @@
 #include "flashes/flash_limiter.h"
 
+#include "flashes/limiter_pixels.h"
 #include "flashes/limiter_settings.h"
 
 #include <algorithm>
@@ -21,11 +22,6 @@ using Thresholds = FlashLimiter::Thresholds;
 constexpr Thresholds counting{count_change, count_darker};
 constexpr Thresholds analyzers{min_change, darker_below};
 
-float luminance_of(const float* linear) {
-    return luminance_weight[0] * linear[0] + luminance_weight[1] * linear[1] + luminance_weight[2] * linear[2];
-}
-float mix(float a, float b, float t) { return a + (b - a) * t; }
-
 }  // namespace
 
 // Both readings of flash_rules.h over one series of light: turning points and runs. The run's
@@ -43,15 +39,6 @@ struct FlashLimiter::Rule {
     std::array<bool, 2> follow(float l, Thresholds at) {
         const bool by_swing = swing.step(l, at.change, at.darker), by_run = run.step(l, at.change, at.darker);
         return {by_swing, by_run};
-    }
-    // The light that may be shown next without a transition by either reading, with room to spare.
-    std::array<float, 2> calm_range() const {
-        float low = run.last - held_change, high = run.last + held_change;  // a new run from the last
-        if (run.direction > 0) high = run.counted ? 2.0f : run.from + held_change;
-        if (run.direction < 0) low = run.counted ? -1.0f : run.from - held_change;
-        if (swing.direction >= 0) low = std::max(low, swing.extreme - held_change);
-        if (swing.direction <= 0) high = std::min(high, swing.extreme + held_change);
-        return {low, high};
     }
 };
 
@@ -126,63 +113,42 @@ struct FlashLimiter::Group {
     }
 };
 
-// The picture's words in linear light and back.
-struct FlashLimiter::Colours {
-    float red[32], green[64], blue[32];  // each code's linear light
-    uint16_t light16[65536];             // each word's luminance, in 16 bits
-    // The linear light halfway (in sRGB) between each code and the next: the nearest code of a
-    // light is the number of these below it. And, to find it at once, the number of them below each
-    // of `steps` of linear light, a step short: the next few are looked at from there.
-    float red_between[31], green_between[63], blue_between[31];
-    static constexpr int steps = 4096;
-    uint8_t red_below[steps], green_below[steps], blue_below[steps];
-
-    explicit Colours(const WordChannels& c) {
-        const auto fill = [](const uint8_t* eight_bit, int codes, float* linear, float* between, uint8_t* below) {
-            for (int q = 0; q < codes; ++q) linear[q] = flashes::linear(eight_bit[q]);
-            for (int q = 0; q + 1 < codes; ++q) between[q] = float(linear_of((eight_bit[q] + eight_bit[q + 1]) / 2.0 / 255.0));
-            for (int i = 0; i < steps; ++i)
-                below[i] = uint8_t(std::upper_bound(between, between + codes - 1, float(i - 1) / steps) - between);
-        };
-        fill(c.red, 32, red, red_between, red_below);
-        fill(c.green, 64, green, green_between, green_below);
-        fill(c.blue, 32, blue, blue_between, blue_below);
-        for (int w = 0; w < 65536; ++w) {
-            float rgb[3];
-            of(uint16_t(w), rgb);
-            light16[w] = uint16_t(std::lround(std::min(luminance_of(rgb), 1.0f) * 65535));
+FlashLimiter::Colours::Colours(const WordChannels& c) {
+    const auto fill = [this](const uint8_t* eight_bit, int codes, float* linear, float* between, uint8_t* below) {
+        for (int q = 0; q < codes; ++q) linear[q] = flashes::linear(eight_bit[q]);
+        for (int q = 0; q + 1 < codes; ++q) between[q] = float(linear_of((eight_bit[q] + eight_bit[q + 1]) / 2.0 / 255.0));
+        for (int i = 0; i < steps; ++i) {
+            below[i] = uint8_t(std::upper_bound(between, between + codes - 1, float(i - 1) / steps) - between);
+            // A light of this step is below the next step (steps is a power of two: exact).
+            const float next = i + 1 < steps ? float(i + 1) / steps : 2.0f;
+            rounds = std::max(rounds, int(std::lower_bound(between, between + codes - 1, next) - between) - below[i]);
         }
+    };
+    fill(c.red, 32, red, red_between, red_below);
+    fill(c.green, 64, green, green_between, green_below);
+    fill(c.blue, 32, blue, blue_between, blue_below);
+    for (int w = 0; w < 65536; ++w) {
+        float rgb[3];
+        of(uint16_t(w), rgb);
+        light16[w] = uint16_t(std::lround(std::min(luminance_of(rgb), 1.0f) * 65535));
     }
-    void of(uint16_t word, float* rgb) const { rgb[0] = red[word >> 11], rgb[1] = green[(word >> 5) & 63], rgb[2] = blue[word & 31]; }
-    static int nearest(const float* between, const uint8_t* below, int codes, float linear) {
-        int q = below[std::clamp(int(linear * steps), 0, steps - 1)];
-        while (q < codes - 1 && between[q] <= linear) ++q;
-        return q;
-    }
-    uint16_t word_of(const float* rgb) const {
-        return uint16_t(nearest(red_between, red_below, 32, rgb[0]) << 11 | nearest(green_between, green_below, 64, rgb[1]) << 5 |
-                        nearest(blue_between, blue_below, 32, rgb[2]));
-    }
-};
+}
 
 namespace {
 
-// `linear` moved to the luminance `l`, its hue kept: darkened in proportion, or lightened towards white.
-void at_luminance(float* linear, float l) {
-    const float now = luminance_of(linear);
-    if (l < now) {
-        for (int k = 0; k < 3; ++k) linear[k] *= l / now;
-        return;
-    }
-    const float t = (l - now) / std::max(1.0f - now, 1e-6f);
-    for (int k = 0; k < 3; ++k) linear[k] = mix(linear[k], 1.0f, t);
+// The widest passes over the pixels that the CPU runs.
+const FlashLimiter::PixelPasses& widest_pixel_passes() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2")) return avx2_pixel_passes;
+#endif
+    return PixelLanes<lanes::Float4>::passes;
 }
 
 }  // namespace
 
 FlashLimiter::FlashLimiter(int width, int height, const WordChannels& channels, size_t threads)
     : width_(width), height_(height), across_(width / block), down_(height / block), groups_across_(across_ / group),
-      groups_down_(down_ / group), pool_(threads), colours_(std::make_unique<Colours>(channels)) {
+      groups_down_(down_ / group), pool_(threads), pixel_passes_(widest_pixel_passes()), colours_(std::make_unique<Colours>(channels)) {
     if (width % tile || height % tile || width <= 0 || height <= 0)
         throw std::invalid_argument("the flash limiter needs a picture of whole tiles");
     const size_t pixels = size_t(width) * height, blocks = size_t(across_) * down_, groups = size_t(groups_across_) * groups_down_;
@@ -190,13 +156,15 @@ FlashLimiter::FlashLimiter(int width, int height, const WordChannels& channels, 
     pixel_flags_.resize(pixels);
     pixel_turns_.resize(pixels * budget);
     blocks_.resize(blocks);
-    work_.resize(blocks);
+    settle_.resize(blocks);
     drawn_colour_.resize(blocks * 3);
     shown_light_.resize(blocks);
     turns_.resize(blocks);
     flags_.resize(blocks);
     hold_.resize(blocks);
     held_.resize(blocks);
+    hold_rows_.resize(size_t(down_) * width);
+    held_rows_.resize(size_t(down_) * width);
     groups_.resize(groups);
     drawn_groups_.resize(groups);
     group_flags_.resize(groups);
@@ -218,27 +186,20 @@ FlashLimiter::FlashLimiter(int width, int height, const WordChannels& channels, 
 
 FlashLimiter::~FlashLimiter() = default;
 
-// Each block's drawn colour and light as shown last; its state a frame older, caught up with that
-// light; whether it would turn now, and go over its budget.
+// Each block's drawn colour and light as shown last (and every pixel's running mean followed to its
+// drawn colour); its state a frame older, caught up with that light; whether it would turn now,
+// and go over its budget.
 void FlashLimiter::read_blocks(const uint16_t* drawn, size_t first_row, size_t last_row) {
+    pixel_passes_.read(pixels(drawn), first_row, last_row, drawn_colour_.data(), shown_light_.data());
     for (size_t by = first_row; by < last_row; ++by)
         for (size_t bx = 0; bx < size_t(across_); ++bx) {
             const size_t b = by * across_ + bx;
-            float colour[3] = {}, shown = 0;
-            for (int y = 0; y < block; ++y)
-                for (int x = 0; x < block; ++x) {
-                    const size_t p = (by * block + y) * width_ + bx * block + x;
-                    float rgb[3];
-                    colours_->of(drawn[p], rgb);
-                    for (int k = 0; k < 3; ++k) colour[k] += rgb[k];
-                    shown += last_[p];
-                }
             constexpr float area = block * block;
-            for (int k = 0; k < 3; ++k) drawn_colour_[3 * b + k] = colour[k] / area;
-            shown_light_[b] = shown / (area * 65535);
+            for (int k = 0; k < 3; ++k) drawn_colour_[3 * b + k] /= area;
+            shown_light_[b] /= area * 65535;
             flags_[b] = 0;
             if (fresh_) continue;
-            Block w = blocks_[b];
+            Block& w = blocks_[b];
             w.counts.age();
             w.excess = std::min(w.excess + 1, 255.0f);
             // A block settles while its neighbours do, a little less the further they are, so that a
@@ -247,14 +208,13 @@ void FlashLimiter::read_blocks(const uint16_t* drawn, size_t first_row, size_t l
                 for (int dx = -1; dx <= 1; ++dx) {
                     const long nx = long(bx) + dx, ny = long(by) + dy;
                     if ((dx || dy) && nx >= 0 && ny >= 0 && nx < across_ && ny < down_)
-                        w.settle = std::max(w.settle, blocks_[size_t(ny) * across_ + size_t(nx)].settle - spread_frames);
+                        w.settle = std::max(w.settle, settle_[size_t(ny) * across_ + size_t(nx)] - spread_frames);
                 }
             const auto shown_turned = w.rule.follow(shown_light_[b], counting);
             const auto t = w.rule.transitions(w.aim(&drawn_colour_[3 * b]), counting);
             turns_[b] = uint8_t(t[0] | t[1] << 1);
             flags_[b] = uint8_t((t[0] || t[1]) | (w.excess < window || w.counts.over_budget(t)) << 1 |
                                 shown_turned[0] << 2 | shown_turned[1] << 3);
-            work_[b] = w;
         }
 }
 
@@ -298,7 +258,7 @@ void FlashLimiter::read_groups() {
 // Each block's next state, and how much of it the pixels hold.
 void FlashLimiter::decide_blocks(size_t first_row, size_t last_row) {
     const bool groups_hold = groups_over_share_ >= group_over_share;
-    for (size_t by = first_row; by < last_row; ++by)
+    for (size_t by = first_row; by < last_row; look_along(by++))
         for (size_t bx = 0; bx < size_t(across_); ++bx) {
             const size_t b = by * across_ + bx;
             const float* d = &drawn_colour_[3 * b];
@@ -307,10 +267,10 @@ void FlashLimiter::decide_blocks(size_t first_row, size_t last_row) {
                 s = Block{};
                 s.rule.start(luminance_of(d));
                 std::copy(d, d + 3, s.mean);
-                hold_[b] = held_[b] = 0;
+                hold_[b] = held_[b] = settle_[b] = 0;
                 continue;
             }
-            Block w = work_[b];
+            Block& w = blocks_[b];
             const float hold = w.hold();
             const std::array<bool, 2> t{(turns_[b] & 1) != 0, (turns_[b] & 2) != 0};
             const bool counted = (t[0] || t[1]) && turning_share_ >= counted_share;  // as the analyzer counts it
@@ -336,10 +296,27 @@ void FlashLimiter::decide_blocks(size_t first_row, size_t last_row) {
             float next[3];
             w.next_mean(d, next);
             std::copy(next, next + 3, w.mean);
-            blocks_[b] = w;
+            settle_[b] = w.settle;
             hold_[b] = held ? 1 : hold;
             held_[b] = held ? 1 : 0;
         }
+}
+
+// The looks of the blocks of the row `by` at every column of pixels, between the blocks' centres:
+// the first half of the pixels' interpolation, shared by the rows of pixels on either side.
+void FlashLimiter::look_along(size_t by) {
+    const float *hold = &hold_[by * across_], *held = &held_[by * across_];
+    float *hold_row = &hold_rows_[by * width_], *held_row = &held_rows_[by * width_];
+    if (std::all_of(hold, hold + across_, [](float h) { return h <= 0; })) {  // nothing holds, nothing is held
+        std::fill_n(hold_row, width_, 0.0f);
+        std::fill_n(held_row, width_, 0.0f);
+        return;
+    }
+    for (size_t x = 0; x < size_t(width_); ++x) {
+        const Tap& column = column_taps_[x];
+        hold_row[x] = mix(hold[column.first], hold[column.second], column.weight);
+        held_row[x] = mix(held[column.first], held[column.second], column.weight);
+    }
 }
 
 // Which tiles must be shown as held: those where any pixel's hold, interpolated between the
@@ -360,135 +337,25 @@ void FlashLimiter::mark_tiles() {
     }
 }
 
-namespace {
-
-using lanes::Float4;
-using lanes::Mask4;
-typedef uint16_t U16x4 __attribute__((vector_size(8)));
-typedef uint8_t U8x4 __attribute__((vector_size(4)));
-
-// A pixel's flags: the turning point's direction (up, down), the run's, whether it has counted,
-// and the next place in its ring of transitions.
-constexpr int swing_up = 1, swing_down = 2, run_up = 4, run_down = 8, run_counted = 16, ring_shift = 5;
-constexpr float of16 = 1.0f / 65535;
-
-Float4 load4(const std::vector<uint16_t>& v, size_t p) {
-    U16x4 u;
-    __builtin_memcpy(&u, &v[p], sizeof u);
-    return __builtin_convertvector(u, Float4) * of16;
-}
-void store4(std::vector<uint16_t>& v, size_t p, Float4 f) {
-    const U16x4 u = __builtin_convertvector(__builtin_convertvector(f * 65535 + 0.5f, Mask4), U16x4);
-    __builtin_memcpy(&v[p], &u, sizeof u);
-}
-// The direction (+1, -1 or 0) that the flags `up` and `down` of `flags` give.
-Float4 direction_of(Mask4 flags, int up, int down) {
-    return __builtin_convertvector((flags & up) != 0, Float4) * -1.0f - __builtin_convertvector((flags & down) != 0, Float4) * -1.0f;
-}
-Mask4 flags_of(Float4 direction, int up, int down) { return ((direction > 0) & up) | ((direction < 0) & down); }
-
-}  // namespace
-
-// A held pixel's word: the running mean of its drawn colour as far as it holds, kept short of a
-// transition as far as it holds once it has made its budget in the last second, and short of any
-// where its block is held now.
-uint16_t FlashLimiter::held_word(size_t p, uint16_t drawn, float hold, float now_held) const {
-    const Colours& c = *colours_;
-    float d[3], now[3];
-    c.of(drawn, d);
-    for (int k = 0; k < 3; ++k) now[k] = mix(d[k], mean_[k][p] * of16, hold);
-    const uint8_t flags = pixel_flags_[p];
-    const int32_t oldest = pixel_turns_[p * budget + (flags >> ring_shift)];
-    const bool room = frame_ - oldest >= long(window);
-    const float calm = std::max(room ? 0.0f : std::min(hold * 4, 1.0f), now_held);
-    if (calm > 0) {
-        Rule rule;
-        rule.swing.extreme = extreme_[p] * of16;
-        rule.swing.direction = (flags & swing_up) ? 1.0f : (flags & swing_down) ? -1.0f : 0.0f;
-        rule.run.from = from_[p] * of16;
-        rule.run.last = last_[p] * of16;
-        rule.run.direction = (flags & run_up) ? 1.0f : (flags & run_down) ? -1.0f : 0.0f;
-        rule.run.counted = (flags & run_counted) ? 1.0f : 0.0f;
-        const auto range = rule.calm_range();
-        float calmed[3] = {now[0], now[1], now[2]};
-        at_luminance(calmed, std::clamp(luminance_of(now), range[0], range[1]));
-        for (int k = 0; k < 3; ++k) now[k] = mix(now[k], calmed[k], calm);
-    }
-    return c.word_of(now);
+// The picture as shown, pixel by pixel (limiter_pixels.h); on the first frame, as drawn, every
+// pixel's state starting from it.
+FlashLimiter::Pixels FlashLimiter::pixels(const uint16_t* drawn) {
+    return {colours_.get(), drawn, shown_.data(), {mean_[0].data(), mean_[1].data(), mean_[2].data()}, extreme_.data(), from_.data(),
+            last_.data(), pixel_flags_.data(), pixel_turns_.data(), hold_rows_.data(), held_rows_.data(),
+            tiles_.data(), row_taps_.data(), width_, across_, frame_};
 }
 
-// The picture as shown, pixel by pixel, four at a time: drawn, or where its block holds, the
-// running mean of its drawn colour. Each pixel is followed by the rule: where held, it makes no more
-// than its budget of transitions in a second, and where its block (or group) is over its budget,
-// none.
 void FlashLimiter::show_rows(const uint16_t* drawn, int first_row, int last_row) {
+    if (!fresh_) return pixel_passes_.show(pixels(drawn), first_row, last_row);
     const Colours& c = *colours_;
-    const int tiles_across = width_ / tile;
-    for (int y = first_row; y < last_row; ++y) {
-        const Tap& row = row_taps_[size_t(y)];
-        for (int x = 0; x < width_; x += 4) {
-            const size_t p = size_t(y) * width_ + x;
-            const uint16_t* words = drawn + p;
-            if (fresh_) {
-                for (int i = 0; i < 4; ++i) {
-                    float d[3];
-                    c.of(words[i], d);
-                    for (int k = 0; k < 3; ++k) mean_[k][p + i] = uint16_t(d[k] * 65535 + 0.5f);
-                    extreme_[p + i] = from_[p + i] = last_[p + i] = c.light16[words[i]];
-                    pixel_flags_[p + i] = 0;
-                    std::fill_n(&pixel_turns_[(p + i) * budget], budget, -1000);
-                    shown_[p + i] = words[i];
-                }
-                continue;
-            }
-            // The running means, followed to the drawn colours.
-            const Float4 drawn_rgb[3] = {{c.red[words[0] >> 11], c.red[words[1] >> 11], c.red[words[2] >> 11], c.red[words[3] >> 11]},
-                                         {c.green[(words[0] >> 5) & 63], c.green[(words[1] >> 5) & 63], c.green[(words[2] >> 5) & 63],
-                                          c.green[(words[3] >> 5) & 63]},
-                                         {c.blue[words[0] & 31], c.blue[words[1] & 31], c.blue[words[2] & 31], c.blue[words[3] & 31]}};
-            for (int k = 0; k < 3; ++k) {
-                const Float4 m = load4(mean_[k], p);
-                store4(mean_[k], p, m + (drawn_rgb[k] - m) * mean_weight);
-            }
-            uint16_t shown[4] = {words[0], words[1], words[2], words[3]};
-            if (tiles_[size_t(y / tile) * tiles_across + x / tile]) {
-                for (int i = 0; i < 4; ++i) {
-                    const Tap& column = column_taps_[size_t(x + i)];
-                    const auto look = [&](const std::vector<float>& v) {
-                        const float* top = &v[size_t(row.first) * across_], *bottom = &v[size_t(row.second) * across_];
-                        return mix(mix(top[column.first], top[column.second], column.weight),
-                                   mix(bottom[column.first], bottom[column.second], column.weight), row.weight);
-                    };
-                    const float hold = look(hold_);
-                    if (hold > 0) shown[i] = held_word(p + i, words[i], hold, look(held_));
-                }
-            }
-            std::copy(shown, shown + 4, &shown_[p]);
-            // Their rule, followed to the light shown.
-            U8x4 packed;
-            __builtin_memcpy(&packed, &pixel_flags_[p], sizeof packed);
-            const Mask4 flags = __builtin_convertvector(packed, Mask4);
-            lanes::Float4 light = {float(c.light16[shown[0]]), float(c.light16[shown[1]]), float(c.light16[shown[2]]),
-                                   float(c.light16[shown[3]])};
-            light *= of16;
-            SwingOf<Float4> swing{load4(extreme_, p), direction_of(flags, swing_up, swing_down)};
-            RunOf<Float4> run{load4(from_, p), load4(last_, p), direction_of(flags, run_up, run_down),
-                              __builtin_convertvector((flags & run_counted) != 0, Float4) * -1.0f};
-            const Mask4 turned = swing.step(light, count_change, count_darker) | run.step(light, count_change, count_darker);
-            store4(extreme_, p, swing.extreme);
-            store4(from_, p, run.from);
-            store4(last_, p, run.last);
-            Mask4 next = flags_of(swing.direction, swing_up, swing_down) | flags_of(run.direction, run_up, run_down) |
-                         ((run.counted != 0) & run_counted) | (flags & ~0x1f);
-            for (int i = 0; i < 4; ++i)
-                if (turned[i]) {
-                    const int ring = next[i] >> ring_shift;
-                    pixel_turns_[(p + i) * budget + ring] = int32_t(frame_);
-                    next[i] = (next[i] & 0x1f) | ((ring + 1) % budget) << ring_shift;
-                }
-            packed = __builtin_convertvector(next, U8x4);
-            __builtin_memcpy(&pixel_flags_[p], &packed, sizeof packed);
-        }
+    for (size_t p = size_t(first_row) * width_; p < size_t(last_row) * width_; ++p) {
+        float d[3];
+        c.of(drawn[p], d);
+        for (int k = 0; k < 3; ++k) mean_[k][p] = uint16_t(d[k] * 65535 + 0.5f);
+        extreme_[p] = from_[p] = last_[p] = c.light16[drawn[p]];
+        pixel_flags_[p] = 0;
+        std::fill_n(&pixel_turns_[p * budget], budget, -1000);
+        shown_[p] = drawn[p];
     }
 }
 

@@ -68,17 +68,27 @@ public:
     struct Block;  // a block's state
     struct Group;  // a group's state
     struct Colours;
+    // Where each column and row of pixels samples the blocks' looks: two neighbouring blocks
+    // (clamped to the edge) and the second's weight.
+    struct Tap {
+        int first, second;
+        float weight;
+    };
+    struct Pixels;       // what the passes over the pixels work on
+    struct PixelPasses;  // those passes
 
 private:
     void read_blocks(const uint16_t* drawn, size_t first_row, size_t last_row);
     void read_groups();
     void decide_blocks(size_t first_row, size_t last_row);
+    void look_along(size_t by);
     void mark_tiles();
     void show_rows(const uint16_t* drawn, int first_row, int last_row);
-    uint16_t held_word(size_t p, uint16_t drawn, float hold, float now_held) const;
+    Pixels pixels(const uint16_t* drawn);
 
     int width_, height_, across_, down_, groups_across_, groups_down_;
     WorkPool pool_;
+    const PixelPasses& pixel_passes_;  // the widest the CPU runs
     std::unique_ptr<Colours> colours_;
     // Each pixel, in rows of plain memory for the vector code (16.5 bytes a pixel): its running mean
     // of the drawn colour (linear, 16 bits a channel); its rule on the light shown, 16 bits each of
@@ -89,7 +99,8 @@ private:
     std::vector<uint16_t> mean_[3], extreme_, from_, last_;
     std::vector<uint8_t> pixel_flags_;
     std::vector<int32_t> pixel_turns_;
-    std::vector<Block> blocks_, work_;  // kept, and this frame's, a frame older
+    std::vector<Block> blocks_;
+    std::vector<float> settle_;  // each block's frames left to hold as last decided, which its neighbours follow
     // This frame, each block's: drawn colour (three), light as shown last, transitions by each
     // reading; flags (bit 0: would turn, bit 1: over or lately over its budget, bits 2 and 3: its
     // light as shown last turned, by each reading); its look (how
@@ -97,17 +108,12 @@ private:
     std::vector<float> drawn_colour_, shown_light_;
     std::vector<uint8_t> turns_, flags_;
     std::vector<float> hold_, held_;
+    std::vector<float> hold_rows_, held_rows_;  // the looks along each row of blocks, at every column of pixels
     std::vector<Group> groups_, drawn_groups_;
     // Bit 0: over as shown, 1 and 2: over as drawn by each reading, 3: flickers, 4 and 5: its light as
     // shown last turned by each reading, 6 and 7: it would turn now by each.
     std::vector<uint8_t> group_flags_;
     std::vector<uint8_t> tiles_;        // 1 where anything in the tile may hold
-    // Where each column and row of pixels samples the blocks' looks: two neighbouring blocks
-    // (clamped to the edge) and the second's weight.
-    struct Tap {
-        int first, second;
-        float weight;
-    };
     std::vector<Tap> column_taps_, row_taps_;
     float turning_share_ = 0, excess_share_ = 0, groups_over_share_ = 0;
     // The last second's frames (the latest lowest) in which the picture as shown made a transition

@@ -1,9 +1,10 @@
 // What the rule of flash_rules.h is written in, so that it is written once for one value (a float,
-// a bool for a yes or no) and for a vector of them (four floats, a mask of four lanes): the
-// compiler's generic vectors, SSE2 on x86-64, WebAssembly SIMD where it is enabled, plain code
-// elsewhere.
+// a bool for a yes or no) and for a vector of them (floats, and a mask of as many lanes): the
+// compiler's generic vectors, SSE2 on x86-64 (AVX2 where chosen at run time), WebAssembly SIMD
+// where it is enabled, plain code elsewhere.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace lightshow::flashes::lanes {
@@ -15,11 +16,35 @@ inline bool both(bool a, bool b) { return a && b; }
 inline bool either(bool a, bool b) { return a || b; }
 inline bool none(bool a) { return !a; }
 inline float select(bool m, float yes, float no) { return m ? yes : no; }
+inline float lower(float a, float b) { return std::min(a, b); }
+inline float higher(float a, float b) { return std::max(a, b); }
 
-inline Mask4 both(Mask4 a, Mask4 b) { return a & b; }
-inline Mask4 either(Mask4 a, Mask4 b) { return a | b; }
-inline Mask4 none(Mask4 a) { return ~a; }
-inline Float4 select(Mask4 m, Float4 yes, Float4 no) { return (Float4)(((Mask4)yes & m) | ((Mask4)no & ~m)); }
+// The same over lanes, for masks of any width.
+template <class M>
+M both(M a, M b) {
+    return a & b;
+}
+template <class M>
+M either(M a, M b) {
+    return a | b;
+}
+template <class M>
+M none(M a) {
+    return ~a;
+}
+template <class M, class V>
+V select(M m, V yes, V no) {
+    return (V)(((M)yes & m) | ((M)no & ~m));
+}
+// Lane by lane as std::min and std::max.
+template <class V>
+V lower(V a, V b) {
+    return select(b < a, b, a);
+}
+template <class V>
+V higher(V a, V b) {
+    return select(a < b, b, a);
+}
 
 // A value of the lanes' type, in every lane.
 template <class V>
