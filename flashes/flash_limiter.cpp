@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace lightshow::flashes {
 
@@ -136,19 +137,20 @@ FlashLimiter::Colours::Colours(const WordChannels& c) {
 
 namespace {
 
-// The widest passes over the pixels that the CPU runs.
-const FlashLimiter::PixelPasses& widest_pixel_passes() {
+// The passes over the pixels that the CPU runs, by their lanes, the widest last.
+std::vector<std::pair<int, const FlashLimiter::PixelPasses*>> runnable_pixel_passes() {
+    std::vector<std::pair<int, const FlashLimiter::PixelPasses*>> passes{{4, &PixelLanes<lanes::Float4>::passes}};
 #if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("avx2")) return avx2_pixel_passes;
+    if (__builtin_cpu_supports("avx2")) passes.push_back({8, &avx2_pixel_passes});
 #endif
-    return PixelLanes<lanes::Float4>::passes;
+    return passes;
 }
 
 }  // namespace
 
 FlashLimiter::FlashLimiter(int width, int height, const WordChannels& channels, size_t threads)
     : width_(width), height_(height), across_(width / block), down_(height / block), groups_across_(across_ / group),
-      groups_down_(down_ / group), pool_(threads), pixel_passes_(widest_pixel_passes()), colours_(std::make_unique<Colours>(channels)) {
+      groups_down_(down_ / group), pool_(threads), pixel_passes_(runnable_pixel_passes().back().second), colours_(std::make_unique<Colours>(channels)) {
     if (width % tile || height % tile || width <= 0 || height <= 0)
         throw std::invalid_argument("the flash limiter needs a picture of whole tiles");
     const size_t pixels = size_t(width) * height, blocks = size_t(across_) * down_, groups = size_t(groups_across_) * groups_down_;
@@ -184,13 +186,24 @@ FlashLimiter::FlashLimiter(int width, int height, const WordChannels& channels, 
     shown_.resize(pixels);
 }
 
+std::vector<int> FlashLimiter::runnable_lane_widths() {
+    std::vector<int> widths;
+    for (const auto& [lanes, passes] : runnable_pixel_passes()) widths.push_back(lanes);
+    return widths;
+}
+
+void FlashLimiter::use_lane_width(int lanes) {
+    for (const auto& [width, passes] : runnable_pixel_passes())
+        if (width == lanes) pixel_passes_ = passes;
+}
+
 FlashLimiter::~FlashLimiter() = default;
 
 // Each block's drawn colour and light as shown last (and every pixel's running mean followed to its
 // drawn colour); its state a frame older, caught up with that light; whether it would turn now,
 // and go over its budget.
 void FlashLimiter::read_blocks(const uint16_t* drawn, size_t first_row, size_t last_row) {
-    pixel_passes_.read(pixels(drawn), first_row, last_row, drawn_colour_.data(), shown_light_.data());
+    pixel_passes_->read(pixels(drawn), first_row, last_row, drawn_colour_.data(), shown_light_.data());
     for (size_t by = first_row; by < last_row; ++by)
         for (size_t bx = 0; bx < size_t(across_); ++bx) {
             const size_t b = by * across_ + bx;
@@ -346,7 +359,7 @@ FlashLimiter::Pixels FlashLimiter::pixels(const uint16_t* drawn) {
 }
 
 void FlashLimiter::show_rows(const uint16_t* drawn, int first_row, int last_row) {
-    if (!fresh_) return pixel_passes_.show(pixels(drawn), first_row, last_row);
+    if (!fresh_) return pixel_passes_->show(pixels(drawn), first_row, last_row);
     const Colours& c = *colours_;
     for (size_t p = size_t(first_row) * width_; p < size_t(last_row) * width_; ++p) {
         float d[3];

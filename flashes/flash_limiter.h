@@ -56,6 +56,10 @@ public:
 
     // The next frame is shown as drawn, and every block starts afresh from it.
     void restart() { fresh_ = true; }
+    // How many lanes wide the passes over the pixels run: the widest the CPU runs unless told
+    // otherwise (the tests hold every width to the same pictures).
+    static std::vector<int> runnable_lane_widths();
+    void use_lane_width(int lanes);
     // The drawn picture's next frame as shown: `width` * `height` words, top row first.
     const std::vector<uint16_t>& limit(const uint16_t* drawn);
 
@@ -88,7 +92,7 @@ private:
 
     int width_, height_, across_, down_, groups_across_, groups_down_;
     WorkPool pool_;
-    const PixelPasses& pixel_passes_;  // the widest the CPU runs
+    const PixelPasses* pixel_passes_;
     std::unique_ptr<Colours> colours_;
     // Each pixel, in rows of plain memory for the vector code (16.5 bytes a pixel): its running mean
     // of the drawn colour (linear, 16 bits a channel); its rule on the light shown, 16 bits each of
