@@ -8,6 +8,7 @@ build=$(cd "$1" && pwd); shift
 here=$(cd "$(dirname "$0")" && pwd)
 declare -A measurements=(
   [flashes]="The whole show's flashes, as drawn and gently|$here/flash_reports.sh $build"
+  [limiter]="The gentle mode's flash limiter alone, on 2 cores and in WebAssembly|$here/limiter_table.sh $build"
   [gentle]="The gentle show against the show as drawn|$build/gentle_bench"
   [flash-filters]="The gentle MP4 beside FFmpeg's photosensitivity filter|$here/flash_filters_bench.sh $build"
   [gentle-stills]="The show as drawn and gently|$here/gentle_stills.sh $build"
@@ -31,7 +32,7 @@ declare -A measurements=(
   [soundtrack]="The soundtrack's levels and hits|$build/tools/soundtrack_stats $build/assets/rera.ogg"
   [keys]="The keys: a seek, and a pause's CPU|$here/keys_bench.sh $build"
 )
-every=(flashes gentle flash-filters gentle-stills startup show-render draw cpu-render decode present present-without-gl present-gentle present-gentle-without-gl page page-2d page-firefox page-firefox-2d page-gentle page-gentle-2d publish capture soundtrack keys)
+every=(flashes limiter gentle flash-filters gentle-stills startup show-render draw cpu-render decode present present-without-gl present-gentle present-gentle-without-gl page page-2d page-firefox page-firefox-2d page-gentle page-gentle-2d publish capture soundtrack keys)
 names=("$@")
 [[ ${#names[@]} -gt 0 ]] || names=("${every[@]}")
 for name in "${names[@]}"; do
