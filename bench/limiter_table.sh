@@ -5,7 +5,8 @@
 # Usage: limiter_table.sh BUILD_DIR   (run on 2 cores: taskset -c 0,1)
 set -euo pipefail
 build=$1
-cmake --build "$build/page" --target limiter_cost >/dev/null  # the page's build (make page) has it
+# In the page's build (make page), with Debian's emscripten, which finds acorn there.
+NODE_PATH=/usr/share/nodejs cmake --build "$build/page" --target limiter_cost >/dev/null
 echo "| run | figure |"
 echo "|---|---|"
 LP_NUM_THREADS=2 "$build/limiter_cost"
