@@ -144,8 +144,8 @@ void Display::hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }
 
 void Display::render(const Batch& frame) {
     drawing_.draw(frame);
-    presenter_->show(gentle_ ? gentle_->limit(drawing_.picture()) : drawing_.picture());
-    rendered_ = true;
+    shown_ = gentle_ ? &gentle_->limit(drawing_.picture()) : &drawing_.picture();
+    presenter_->show(*shown_);
 }
 
 void Display::present() { presenter_->present(); }
@@ -208,9 +208,10 @@ void Display::toggle_full_screen() {
     show_again();
 }
 
+// The picture last shown, gently limited as it was: the drawn one would flash past the limiter.
 void Display::show_again() {
-    if (!rendered_) return;
-    presenter_->show(drawing_.picture());
+    if (!shown_) return;
+    presenter_->show(*shown_);
     presenter_->present();
 }
 

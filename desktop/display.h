@@ -74,7 +74,7 @@ private:
     std::unique_ptr<GentlePicture> gentle_;
     Placement placement_;
     bool windowed_ = false;
-    bool rendered_ = false;  // a picture was drawn, and can be shown again
+    const Picture* shown_ = nullptr;  // the picture last shown, to show again
     std::vector<Key> keys_;  // taken in, not yet asked for
     int keys_hits_ = 0;      // Escape presses taken in by pressed(), for escape_hits()
 };

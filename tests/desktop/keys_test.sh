@@ -72,6 +72,22 @@ for _ in $(seq 100); do placed 640x480+192+144 && break; sleep 0.05; done
 check "f again: the window ($(window_place "$wid"))" placed 640x480+192+144
 press_escape "$wid"
 
+# Gently, paused in the opening's flicker where the limiter holds: the window unmapped and mapped
+# again shows the limited picture it had, never the drawn one.
+SDL_AUDIODRIVER=dummy "$prog" --gentle --seed "$seed" --from 10.5 2>"$work/stderr" &
+prog_pid=$!
+wid=$(wait_for_window)
+shot "$work/gentle-first.png"
+changed() { shot "$1"; ! same "$1" "$work/gentle-first.png"; }
+shoot_until "$work/gentle-playing.png" changed
+sleep 0.7  # into the flicker, held
+press space
+check "gently, Space: the picture stands" stands "$work/gentle-paused.png"
+xdotool windowunmap --sync "$wid"
+xdotool windowmap --sync "$wid"
+check "gently, paused, the window mapped again: the same limited picture" shows "$work/gentle-again.png" "$work/gentle-paused.png"
+press_escape "$wid"
+
 # --loop from the credits: once they are gone the show has started again (the white opening
 # with its lines), and goes on.
 SDL_AUDIODRIVER=dummy "$prog" --loop --from 168 2>"$work/stderr" &
