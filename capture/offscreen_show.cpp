@@ -35,10 +35,10 @@ size_t capture_threads() {
 void render_frames(const CaptureOptions& o, long last, const std::function<bool(long)>& wanted,
                    const std::function<void(long, std::vector<uint8_t>)>& take) {
     const size_t threads = capture_threads();
-    std::optional<GentlePicture> gentle;
-    if (o.gentle) gentle.emplace(threads);
-    flashes::WorkPool pool(threads);  // the frame's drawing and its scaling, one after the other
+    flashes::WorkPool pool(threads);  // the frame's drawing, limiting and scaling, one after the other
     CpuRenderer drawer(pool);
+    std::optional<GentlePicture> gentle;
+    if (o.gentle) gentle.emplace(pool);
     const PictureScaler scaler(o.width, o.height);
     ShowRunner runner(o.seed);
     for (long f = 0; f <= last && !runner.finished() && !StopSignals::received(); ++f) {

@@ -43,8 +43,8 @@ SDL_Rect window_on(int screen, const Placement& where) {
 }
 
 // Two threads draw a frame in about a millisecond (each sets up every quad and takes bands of
-// rows); more save a fraction of that while taking cores from the music's decoding and the GL
-// driver's own threads.
+// rows) and limit it gently in a few; more save a fraction of that while taking cores from the
+// music's decoding and the GL driver's own threads.
 size_t drawing_threads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 2); }
 
 // The show's keys, as a video player's; held down, a seek or a step repeats.
@@ -90,7 +90,7 @@ Display::Video::~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 void Display::WindowGone::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 
 Display::Display(const Placement& where, bool gentle)
-    : drawing_(drawing_threads()), gentle_(gentle ? std::make_unique<GentlePicture>(drawing_threads()) : nullptr),
+    : pool_(drawing_threads()), drawing_(pool_), gentle_(gentle ? std::make_unique<GentlePicture>(pool_) : nullptr),
       placement_(where), windowed_(where.window) {
     if (where.screen >= SDL_GetNumVideoDisplays())
         throw NoSuchScreen("there is no screen " + std::to_string(where.screen) + "; the screens are " + screens_there_are());

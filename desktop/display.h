@@ -8,6 +8,7 @@
 #include "draw/cpu_renderer.h"
 #include "draw/gentle_picture.h"
 #include "draw/screen.h"
+#include "flashes/work_pool.h"
 #include "runner/keys.h"
 
 #include <cstdint>
@@ -70,6 +71,7 @@ private:
     Video video_;
     Window window_;                         // outlives the presenter that shows into it
     std::unique_ptr<Presenter> presenter_;
+    flashes::WorkPool pool_;  // the frame's drawing and, gently, its limiting
     CpuRenderer drawing_;
     std::unique_ptr<GentlePicture> gentle_;
     Placement placement_;

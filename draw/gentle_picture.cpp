@@ -20,4 +20,6 @@ flashes::WordChannels word_channels() {
 
 GentlePicture::GentlePicture(size_t threads) : limiter_(picture_width, picture_height, word_channels(), threads) {}
 
+GentlePicture::GentlePicture(flashes::WorkPool& pool) : limiter_(picture_width, picture_height, word_channels(), pool) {}
+
 }  // namespace lightshow

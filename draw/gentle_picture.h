@@ -13,6 +13,8 @@ namespace lightshow {
 class GentlePicture {
 public:
     explicit GentlePicture(size_t threads = 1);
+    // On `pool`'s threads, which the caller shares with its drawing.
+    explicit GentlePicture(flashes::WorkPool& pool);
     // The next picture is shown as drawn, and the limiter starts afresh from it.
     void restart() { limiter_.restart(); }
     // The drawn picture as the gentle mode shows it: valid until the next call.

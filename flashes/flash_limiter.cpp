@@ -149,8 +149,15 @@ std::vector<std::pair<int, const FlashLimiter::PixelPasses*>> runnable_pixel_pas
 }  // namespace
 
 FlashLimiter::FlashLimiter(int width, int height, const WordChannels& channels, size_t threads)
+    : FlashLimiter(width, height, channels, std::make_unique<WorkPool>(threads), nullptr) {}
+
+FlashLimiter::FlashLimiter(int width, int height, const WordChannels& channels, WorkPool& pool)
+    : FlashLimiter(width, height, channels, nullptr, &pool) {}
+
+FlashLimiter::FlashLimiter(int width, int height, const WordChannels& channels, std::unique_ptr<WorkPool> own, WorkPool* shared)
     : width_(width), height_(height), across_(width / block), down_(height / block), groups_across_(across_ / group),
-      groups_down_(down_ / group), pool_(threads), pixel_passes_(runnable_pixel_passes().back().second), colours_(std::make_unique<Colours>(channels)) {
+      groups_down_(down_ / group), own_pool_(std::move(own)), pool_(own_pool_ ? own_pool_.get() : shared),
+      pixel_passes_(runnable_pixel_passes().back().second), colours_(std::make_unique<Colours>(channels)) {
     if (width % tile || height % tile || width <= 0 || height <= 0)
         throw std::invalid_argument("the flash limiter needs a picture of whole tiles");
     const size_t pixels = size_t(width) * height, blocks = size_t(across_) * down_, groups = size_t(groups_across_) * groups_down_;
@@ -373,8 +380,8 @@ void FlashLimiter::show_rows(const uint16_t* drawn, int first_row, int last_row)
 }
 
 const std::vector<uint16_t>& FlashLimiter::limit(const uint16_t* drawn) {
-    const size_t parts = pool_.threads() == 1 ? 1 : 4 * pool_.threads();
-    pool_.run(parts, [&](size_t part) { read_blocks(drawn, down_ * part / parts, down_ * (part + 1) / parts); });
+    const size_t parts = pool_->threads() == 1 ? 1 : 4 * pool_->threads();
+    pool_->run(parts, [&](size_t part) { read_blocks(drawn, down_ * part / parts, down_ * (part + 1) / parts); });
     read_groups();
     size_t turning = 0, excess = 0, groups_over[2] = {};
     // By each reading: the blocks and groups whose light as shown last turned, and that would now.
@@ -405,9 +412,9 @@ const std::vector<uint16_t>& FlashLimiter::limit(const uint16_t* drawn) {
         const bool full = std::popcount(picture_turns_[r] & (second >> 1)) >= picture_budget;
         picture_held_ = picture_held_ || (full && turns(would_turn, groups_would_turn, r));
     }
-    pool_.run(parts, [&](size_t part) { decide_blocks(down_ * part / parts, down_ * (part + 1) / parts); });
+    pool_->run(parts, [&](size_t part) { decide_blocks(down_ * part / parts, down_ * (part + 1) / parts); });
     mark_tiles();
-    pool_.run(parts, [&](size_t part) { show_rows(drawn, int(height_ * part / parts), int(height_ * (part + 1) / parts)); });
+    pool_->run(parts, [&](size_t part) { show_rows(drawn, int(height_ * part / parts), int(height_ * (part + 1) / parts)); });
     fresh_ = false;
     ++frame_;
     return shown_;

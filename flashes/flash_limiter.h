@@ -50,6 +50,8 @@ class FlashLimiter {
 public:
     // `width` and `height` whole tiles (limiter_settings.h); its bands shared among `threads`.
     FlashLimiter(int width, int height, const WordChannels& channels, size_t threads = 1);
+    // Its bands on `pool`'s threads, which the caller shares with its other work on the frame.
+    FlashLimiter(int width, int height, const WordChannels& channels, WorkPool& pool);
     ~FlashLimiter();
     FlashLimiter(const FlashLimiter&) = delete;
     FlashLimiter& operator=(const FlashLimiter&) = delete;
@@ -91,7 +93,10 @@ private:
     Pixels pixels(const uint16_t* drawn);
 
     int width_, height_, across_, down_, groups_across_, groups_down_;
-    WorkPool pool_;
+    FlashLimiter(int width, int height, const WordChannels& channels, std::unique_ptr<WorkPool> own, WorkPool* shared);
+
+    std::unique_ptr<WorkPool> own_pool_;
+    WorkPool* pool_;
     const PixelPasses* pixel_passes_;
     std::unique_ptr<Colours> colours_;
     // Each pixel, in rows of plain memory for the vector code (16.5 bytes a pixel): its running mean
