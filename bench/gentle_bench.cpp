@@ -8,6 +8,7 @@
 // much of the picture changes from one frame to the next (which no pass may skip).
 // Usage: gentle_bench [FROM [TO]]   (seconds; default: the whole show; the limiter starts two
 // seconds before FROM)
+#include "bench/stretch.h"
 #include "draw/cpu_renderer.h"
 #include "draw/gentle_picture.h"
 #include "draw/picture_scale.h"
@@ -20,7 +21,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <numeric>
 #include <set>
 #include <string>
@@ -98,10 +98,8 @@ double mean_luminance_difference(const std::vector<uint8_t>& a, const std::vecto
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long from = argc > 1 ? std::atol(argv[1]) * 60 : 0;
-    const long to = argc > 2 ? std::atol(argv[2]) * 60 : last_frame + 1;
-    const char* threads_env = std::getenv("LP_NUM_THREADS");
-    const size_t threads = size_t(std::max(1, threads_env ? std::atoi(threads_env) : 2));
+    const auto [from, to] = stretch_asked(argc, argv);
+    const size_t threads = threads_asked(2);
     CpuRenderer drawer(threads);
     GentlePicture gentle(threads);
     flashes::WorkPool pool(threads);

@@ -4,6 +4,7 @@
 // change that only speeds the limiter up keeps. Built for the desktop and, for the page's one thread, for WebAssembly
 // (run with node). Usage: limiter_cost [FROM [TO]]   (seconds; default 0 to 170; the limiter
 // starts two seconds before FROM)
+#include "bench/stretch.h"
 #include "draw/cpu_renderer.h"
 #include "draw/gentle_picture.h"
 #include "runner/landmarks.h"
@@ -13,16 +14,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 using namespace lightshow;
 
 int main(int argc, char** argv) {
-    const long from = argc > 1 ? std::atol(argv[1]) * 60 : 0;
-    const long to = argc > 2 ? std::atol(argv[2]) * 60 : last_frame + 1;
-    const char* threads_env = std::getenv("LP_NUM_THREADS");
-    const size_t threads = size_t(std::max(1, threads_env ? std::atoi(threads_env) : 1));
+    const auto [from, to] = stretch_asked(argc, argv);
+    const size_t threads = threads_asked(1);
     CpuRenderer drawer(threads);
     GentlePicture gentle(threads);
     ShowRunner runner(reference_seed);
