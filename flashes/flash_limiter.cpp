@@ -43,17 +43,19 @@ struct FlashLimiter::Rule {
     }
 };
 
-// Frames since the last four counted transitions, newest first, and since the fifth: the budget.
+// Frames since the last four counted transitions, newest first, and since the fifth: the budget;
+// a byte each, kept up to `most_age`, all aged at once.
 struct FlashLimiter::Ages {
-    std::array<uint8_t, budget> since{most_age, most_age, most_age, most_age, most_age};
+    static constexpr uint64_t ones = 0x0101010101, all = 0xffffffffff;
+    static_assert(budget == 5 && most_age == 63);  // five bytes; 64 is the first age with bit 6
+    uint64_t since = most_age * ones;
 
-    bool has_room() const { return since[budget - 1] >= window; }  // for one more within a second
-    void count() {
-        std::copy_backward(since.begin(), since.end() - 1, since.end());
-        since[0] = 0;
-    }
+    uint8_t frames_since(int newest) const { return uint8_t(since >> (8 * newest)); }
+    bool has_room() const { return frames_since(budget - 1) >= window; }  // for one more within a second
+    void count() { since = (since << 8) & all; }
     void age() {
-        for (uint8_t& a : since) a = uint8_t(std::min<int>(a + 1, most_age));
+        since += ones;
+        since -= (since >> 6) & ones;  // those that reached 64 back to 63
     }
 };
 
@@ -106,8 +108,8 @@ struct FlashLimiter::Group {
     // reading.
     std::array<bool, 2> advance(float l, Thresholds at) {
         const auto t = rule.transitions(l, at);
-        if (t[0] && !counts.swing.has_room()) over_for[0] = std::max(over_for[0], window - counts.swing.since[budget - 1]);
-        if (t[1] && !counts.run.has_room()) over_for[1] = std::max(over_for[1], window - counts.run.since[budget - 1]);
+        if (t[0] && !counts.swing.has_room()) over_for[0] = std::max(over_for[0], window - counts.swing.frames_since(budget - 1));
+        if (t[1] && !counts.run.has_room()) over_for[1] = std::max(over_for[1], window - counts.run.frames_since(budget - 1));
         counts.count(t);
         rule.follow(l, at);
         return t;
@@ -115,19 +117,23 @@ struct FlashLimiter::Group {
 };
 
 FlashLimiter::Colours::Colours(const WordChannels& c) {
-    const auto fill = [this](const uint8_t* eight_bit, int codes, float* linear, float* between, uint8_t* below) {
+    const auto fill = [](const uint8_t* eight_bit, int codes, float* linear, uint32_t* cells) {
         for (int q = 0; q < codes; ++q) linear[q] = flashes::linear(eight_bit[q]);
-        for (int q = 0; q + 1 < codes; ++q) between[q] = float(linear_of((eight_bit[q] + eight_bit[q + 1]) / 2.0 / 255.0));
-        for (int i = 0; i < steps; ++i) {
-            below[i] = uint8_t(std::upper_bound(between, between + codes - 1, float(i - 1) / steps) - between);
-            // A light of this step is below the next step (steps is a power of two: exact).
-            const float next = i + 1 < steps ? float(i + 1) / steps : 2.0f;
-            rounds = std::max(rounds, int(std::lower_bound(between, between + codes - 1, next) - between) - below[i]);
+        uint32_t halfway[63];
+        for (int q = 0; q + 1 < codes; ++q)
+            halfway[q] = std::bit_cast<uint32_t>(float(linear_of((eight_bit[q] + eight_bit[q + 1]) / 2.0 / 255.0)));
+        int below = 0;  // halfway lights in the cells before this one
+        for (uint32_t cell = 0; cell < uint32_t(Colours::cells); ++cell) {
+            uint32_t low = Colours::no_halfway;
+            if (below < codes - 1 && halfway[below] >> Colours::cell_shift == cell) low = halfway[below++] & Colours::low_bits;
+            if (below < codes - 1 && halfway[below] >> Colours::cell_shift == cell)
+                throw std::logic_error("two codes' halfway lights in one cell of the nearest codes' table");
+            cells[cell] = uint32_t(below - (low != Colours::no_halfway)) << Colours::code_shift | low;
         }
     };
-    fill(c.red, 32, red, red_between, red_below);
-    fill(c.green, 64, green, green_between, green_below);
-    fill(c.blue, 32, blue, blue_between, blue_below);
+    fill(c.red, 32, red, red_cells);
+    fill(c.green, 64, green, green_cells);
+    fill(c.blue, 32, blue, blue_cells);
     for (int w = 0; w < 65536; ++w) {
         float rgb[3];
         of(uint16_t(w), rgb);
@@ -211,7 +217,11 @@ FlashLimiter::~FlashLimiter() = default;
 // and go over its budget.
 void FlashLimiter::read_blocks(const uint16_t* drawn, size_t first_row, size_t last_row) {
     pixel_passes_->read(pixels(drawn), first_row, last_row, drawn_colour_.data(), shown_light_.data());
-    for (size_t by = first_row; by < last_row; ++by)
+    std::vector<float> around(static_cast<size_t>(across_));  // the most settling of each column's blocks above, here and below
+    for (size_t by = first_row; by < last_row; ++by) {
+        const float *above = &settle_[(by ? by - 1 : by) * across_], *here = &settle_[by * across_],
+                    *below = &settle_[std::min(by + 1, size_t(down_) - 1) * across_];
+        for (size_t bx = 0; bx < size_t(across_); ++bx) around[bx] = std::max({above[bx], here[bx], below[bx]});
         for (size_t bx = 0; bx < size_t(across_); ++bx) {
             const size_t b = by * across_ + bx;
             constexpr float area = block * block;
@@ -223,19 +233,18 @@ void FlashLimiter::read_blocks(const uint16_t* drawn, size_t first_row, size_t l
             w.counts.age();
             w.excess = std::min(w.excess + 1, 255.0f);
             // A block settles while its neighbours do, a little less the further they are, so that a
-            // held area is held whole and lets go gradually towards its edges.
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const long nx = long(bx) + dx, ny = long(by) + dy;
-                    if ((dx || dy) && nx >= 0 && ny >= 0 && nx < across_ && ny < down_)
-                        w.settle = std::max(w.settle, settle_[size_t(ny) * across_ + size_t(nx)] - spread_frames);
-                }
+            // held area is held whole and lets go gradually towards its edges. (Its own last
+            // settling, among them, is its own.)
+            const size_t left = bx ? bx - 1 : 0, right = std::min(bx + 1, size_t(across_) - 1);
+            const float near = std::max({around[left], around[bx], around[right]});
+            w.settle = std::max(w.settle, near - spread_frames);
             const auto shown_turned = w.rule.follow(shown_light_[b], counting);
             const auto t = w.rule.transitions(w.aim(&drawn_colour_[3 * b]), counting);
             turns_[b] = uint8_t(t[0] | t[1] << 1);
             flags_[b] = uint8_t((t[0] || t[1]) | (w.excess < window || w.counts.over_budget(t)) << 1 |
                                 shown_turned[0] << 2 | shown_turned[1] << 3);
         }
+    }
 }
 
 // Each group of blocks counts its own transitions twice: in its light as shown (last frame's,
@@ -269,7 +278,7 @@ void FlashLimiter::read_groups() {
             const auto would = s.rule.transitions(drawn, counting);
             const bool over = s.counts.over_budget(would);
             d.advance(drawn, analyzers);
-            const bool flickers = std::min(d.counts.swing.since[0], d.counts.run.since[0]) <= flicker_frames;
+            const bool flickers = std::min(d.counts.swing.frames_since(0), d.counts.run.frames_since(0)) <= flicker_frames;
             group_flags_[g] = uint8_t(over | (d.over_for[0] > 0) << 1 | (d.over_for[1] > 0) << 2 | flickers << 3 |
                                       shown_turned[0] << 4 | shown_turned[1] << 5 | would[0] << 6 | would[1] << 7);
         }

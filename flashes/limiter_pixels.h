@@ -108,17 +108,15 @@ struct PixelLanes {
     }
     static M flags_of(V direction, int up, int down) { return ((direction > 0) & up) | ((direction < 0) & down); }
 
-    // The nearest code of each lane's linear light: the halfway lights below it.
-    static M nearest(const float* between, const uint8_t* below, int codes, int rounds, V linear) {
-        constexpr int steps = FlashLimiter::Colours::steps;
-        M q = gather<M>(below, lanes::lower(lanes::higher(__builtin_convertvector(linear * steps, M), M{}), M{} + (steps - 1)));
-        for (int r = 0; r < rounds; ++r) q -= (q < codes - 1) & (gather<V>(between, lanes::lower(q, M{} + (codes - 2))) <= linear);
-        return q;
+    // The nearest code of each lane's linear light (word_colours.h).
+    static M nearest(const uint32_t* cells, V linear) {
+        using C = FlashLimiter::Colours;
+        const M bits = (M)lanes::lower(lanes::select(linear > 0, linear, V{}), lanes::splat<V>(1));  // none below 0, or NaN
+        const M cell = gather<M>(cells, bits >> C::cell_shift);
+        return (cell >> C::code_shift) - ((bits & C::low_bits) >= (cell & ((1 << C::code_shift) - 1)));
     }
     static M word_of(const FlashLimiter::Colours& c, const V* rgb) {
-        return nearest(c.red_between, c.red_below, 32, c.rounds, rgb[0]) << 11 |
-               nearest(c.green_between, c.green_below, 64, c.rounds, rgb[1]) << 5 |
-               nearest(c.blue_between, c.blue_below, 32, c.rounds, rgb[2]);
+        return nearest(c.red_cells, rgb[0]) << 11 | nearest(c.green_cells, rgb[1]) << 5 | nearest(c.blue_cells, rgb[2]);
     }
 
     // The light that may be shown next without a transition by either reading, with room to spare.
@@ -223,8 +221,10 @@ struct PixelLanes {
                     const M holds = hold > 0;
                     if (any(holds)) shown = lanes::select(holds, held_words(px, p, w, flags, swing, run, hold, now_held), w);
                 }
-                store(px.shown + p, __builtin_convertvector(shown, U16));
-                // Their rule, followed to the light shown.
+                const U16 shown_words = __builtin_convertvector(shown, U16), before = load<U16>(px.shown + p);
+                store(px.shown + p, shown_words);
+                // Their rule, followed to the light shown: a light shown again leaves it as it is.
+                if (!any(__builtin_convertvector(shown_words != before, M))) continue;
                 const V light = __builtin_convertvector(gather<M>(c.light16, shown), V) * of16;
                 const M turned = swing.step(light, limiter::count_change, limiter::count_darker) |
                                  run.step(light, limiter::count_change, limiter::count_darker);
