@@ -121,7 +121,7 @@ FlashLimiter::Colours::Colours(const WordChannels& c) {
         for (int q = 0; q < codes; ++q) linear[q] = flashes::linear(eight_bit[q]);
         uint32_t halfway[63];
         for (int q = 0; q + 1 < codes; ++q)
-            halfway[q] = std::bit_cast<uint32_t>(float(linear_of((eight_bit[q] + eight_bit[q + 1]) / 2.0 / 255.0)));
+            halfway[q] = __builtin_bit_cast(uint32_t, float(linear_of((eight_bit[q] + eight_bit[q + 1]) / 2.0 / 255.0)));
         int below = 0;  // halfway lights in the cells before this one
         for (uint32_t cell = 0; cell < uint32_t(Colours::cells); ++cell) {
             uint32_t low = Colours::no_halfway;
