@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -70,24 +71,51 @@ struct FlashLimiter::Counts {
     void age() { swing.age(), run.age(); }
 };
 
-struct FlashLimiter::Block {
-    Rule rule;      // on the light shown
-    Counts counts;  // the counted transitions of its mean light
-    float settle = 0;    // frames left to hold
-    float excess = 255;  // frames since it last went over a budget, up to 255
-    float mean[3] = {};  // the running mean of its drawn colour
+// Every block's state, in arrays for the lanes of read_blocks.
+struct FlashLimiter::Blocks {
+    // Its rule on the light shown: both readings' values (flash_rules.h), each in an array.
+    std::vector<float> extreme, swing_direction, from, last, run_direction, counted;
+    std::vector<Counts> counts;   // the counted transitions of its mean light
+    std::vector<float> settle;    // frames left to hold
+    std::vector<float> excess;    // frames since it last went over a budget, up to 255
+    std::vector<float> mean[3];   // the running mean of its drawn colour
 
-    float hold() const { return settle / ease_frames; }  // how much it shows its held light
-    void next_mean(const float* drawn, float* out) const {
-        for (int k = 0; k < 3; ++k) out[k] = mix(mean[k], drawn[k], mean_weight);
+    explicit Blocks(size_t n) : counts(n) {
+        for (auto* v : {&extreme, &swing_direction, &from, &last, &run_direction, &counted, &settle, &excess, &mean[0], &mean[1], &mean[2]})
+            v->resize(n);
     }
-    // What it would show unless held further: the drawn light, mixed with its running mean as it
-    // settles (its pixels' own, kept short of transitions too often, as they are shown).
-    float aim(const float* drawn) const {
-        float next[3], shown[3];
-        next_mean(drawn, next);
-        for (int k = 0; k < 3; ++k) shown[k] = mix(drawn[k], next[k], hold());
-        return luminance_of(shown);
+    void start(size_t b, const float* drawn) {
+        Rule rule;
+        rule.start(luminance_of(drawn));
+        store(b, rule.swing, rule.run);
+        counts[b] = Counts{};
+        settle[b] = 0, excess[b] = 255;
+        for (int k = 0; k < 3; ++k) mean[k][b] = drawn[k];
+    }
+    // The blocks' rules from `b` on, as many as V has lanes (one for a float).
+    template <class V>
+    SwingOf<V> swing(size_t b) const {
+        return {lane_load<V>(&extreme[b]), lane_load<V>(&swing_direction[b])};
+    }
+    template <class V>
+    RunOf<V> run(size_t b) const {
+        return {lane_load<V>(&from[b]), lane_load<V>(&last[b]), lane_load<V>(&run_direction[b]), lane_load<V>(&counted[b])};
+    }
+    template <class V>
+    void store(size_t b, const SwingOf<V>& swing, const RunOf<V>& run) {
+        lane_store(&extreme[b], swing.extreme), lane_store(&swing_direction[b], swing.direction);
+        lane_store(&from[b], run.from), lane_store(&last[b], run.last), lane_store(&run_direction[b], run.direction);
+        lane_store(&counted[b], run.counted);
+    }
+    template <class V>
+    static V lane_load(const float* p) {
+        V v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    template <class V>
+    static void lane_store(float* p, V v) {
+        std::memcpy(p, &v, sizeof v);
     }
 };
 
@@ -170,7 +198,7 @@ FlashLimiter::FlashLimiter(int width, int height, const WordChannels& channels, 
     for (auto* v : {&mean_[0], &mean_[1], &mean_[2], &extreme_, &from_, &last_}) v->resize(pixels);
     pixel_flags_.resize(pixels);
     pixel_turns_.resize(pixels * budget);
-    blocks_.resize(blocks);
+    blocks_ = std::make_unique<Blocks>(blocks);
     settle_.resize(blocks);
     drawn_colour_.resize(blocks * 3);
     shown_light_.resize(blocks);
@@ -216,33 +244,69 @@ FlashLimiter::~FlashLimiter() = default;
 // drawn colour); its state a frame older, caught up with that light; whether it would turn now,
 // and go over its budget.
 void FlashLimiter::read_blocks(const uint16_t* drawn, size_t first_row, size_t last_row) {
+    using V = lanes::Float4;
+    using M = lanes::Mask4;
+    using lanes::higher, lanes::lower, lanes::splat;
+    constexpr int n = 4;  // as the lanes below are written
     pixel_passes_->read(pixels(drawn), first_row, last_row, drawn_colour_.data(), shown_light_.data());
-    std::vector<float> around(static_cast<size_t>(across_));  // the most settling of each column's blocks above, here and below
+    Blocks& w = *blocks_;
+    // The most settling of each column's blocks above, here and below, with a column more at
+    // either edge (the edge's own).
+    std::vector<float> around(static_cast<size_t>(across_) + 2);
     for (size_t by = first_row; by < last_row; ++by) {
-        const float *above = &settle_[(by ? by - 1 : by) * across_], *here = &settle_[by * across_],
-                    *below = &settle_[std::min(by + 1, size_t(down_) - 1) * across_];
-        for (size_t bx = 0; bx < size_t(across_); ++bx) around[bx] = std::max({above[bx], here[bx], below[bx]});
-        for (size_t bx = 0; bx < size_t(across_); ++bx) {
-            const size_t b = by * across_ + bx;
+        for (size_t b = by * across_; b < (by + 1) * across_; ++b) {
             constexpr float area = block * block;
             for (int k = 0; k < 3; ++k) drawn_colour_[3 * b + k] /= area;
             shown_light_[b] /= area * 65535;
             flags_[b] = 0;
-            if (fresh_) continue;
-            Block& w = blocks_[b];
-            w.counts.age();
-            w.excess = std::min(w.excess + 1, 255.0f);
+        }
+        if (fresh_) continue;
+        const float *above = &settle_[(by ? by - 1 : by) * across_], *here = &settle_[by * across_],
+                    *below = &settle_[std::min(by + 1, size_t(down_) - 1) * across_];
+        for (size_t bx = 0; bx < size_t(across_); ++bx) around[bx + 1] = std::max({above[bx], here[bx], below[bx]});
+        around.front() = around[1], around.back() = around[size_t(across_)];
+        for (size_t bx = 0; bx < size_t(across_); bx += n) {
+            const size_t b = by * across_ + bx;
+            Counts* counts = &w.counts[b];
+            for (int i = 0; i < n; ++i) counts[i].age();
+            // No room for one more transition within a second, by each reading (the lanes made at
+            // once, not one by one through memory).
+            const auto oldest = [&](const Ages Counts::*reading) {
+                return V{float((counts[0].*reading).frames_since(budget - 1)), float((counts[1].*reading).frames_since(budget - 1)),
+                         float((counts[2].*reading).frames_since(budget - 1)), float((counts[3].*reading).frames_since(budget - 1))};
+            };
+            const M swing_full = oldest(&Counts::swing) < window, run_full = oldest(&Counts::run) < window;
+            const V excess = lower(Blocks::lane_load<V>(&w.excess[b]) + 1, splat<V>(255));
             // A block settles while its neighbours do, a little less the further they are, so that a
             // held area is held whole and lets go gradually towards its edges. (Its own last
             // settling, among them, is its own.)
-            const size_t left = bx ? bx - 1 : 0, right = std::min(bx + 1, size_t(across_) - 1);
-            const float near = std::max({around[left], around[bx], around[right]});
-            w.settle = std::max(w.settle, near - spread_frames);
-            const auto shown_turned = w.rule.follow(shown_light_[b], counting);
-            const auto t = w.rule.transitions(w.aim(&drawn_colour_[3 * b]), counting);
-            turns_[b] = uint8_t(t[0] | t[1] << 1);
-            flags_[b] = uint8_t((t[0] || t[1]) | (w.excess < window || w.counts.over_budget(t)) << 1 |
-                                shown_turned[0] << 2 | shown_turned[1] << 3);
+            const V near = higher(higher(Blocks::lane_load<V>(&around[bx]), Blocks::lane_load<V>(&around[bx + 1])),
+                                  Blocks::lane_load<V>(&around[bx + 2]));
+            const V settle = higher(Blocks::lane_load<V>(&w.settle[b]), near - spread_frames);
+            SwingOf<V> swing = w.swing<V>(b);
+            RunOf<V> run = w.run<V>(b);
+            const V shown = Blocks::lane_load<V>(&shown_light_[b]);
+            const M shown_swing = swing.step(shown, counting.change, counting.darker), shown_run = run.step(shown, counting.change, counting.darker);
+            // What it would show unless held further: the drawn light, mixed with its running mean as
+            // it settles (its pixels' own, kept short of transitions too often, as they are shown).
+            const V hold = settle / ease_frames;
+            V aimed[3];
+            for (int k = 0; k < 3; ++k) {
+                const float* c = &drawn_colour_[3 * b + size_t(k)];
+                const V drawn_k{c[0], c[3], c[6], c[9]};
+                aimed[k] = mix(drawn_k, mix(Blocks::lane_load<V>(&w.mean[k][b]), drawn_k, mean_weight), hold);
+            }
+            SwingOf<V> next_swing = swing;
+            RunOf<V> next_run = run;
+            const V aim = luminance_of(aimed);
+            const M by_swing = next_swing.step(aim, counting.change, counting.darker), by_run = next_run.step(aim, counting.change, counting.darker);
+            const M over = (by_swing & swing_full) | (by_run & run_full);
+            const M turns = (by_swing & 1) | (by_run & 2);
+            const M flags = ((by_swing | by_run) & 1) | (((excess < window) | over) & 2) | (shown_swing & 4) | (shown_run & 8);
+            for (int i = 0; i < n; ++i) turns_[b + size_t(i)] = uint8_t(turns[i]), flags_[b + size_t(i)] = uint8_t(flags[i]);
+            w.store(b, swing, run);
+            Blocks::lane_store(&w.excess[b], excess);
+            Blocks::lane_store(&w.settle[b], settle);
         }
     }
 }
@@ -291,16 +355,13 @@ void FlashLimiter::decide_blocks(size_t first_row, size_t last_row) {
         for (size_t bx = 0; bx < size_t(across_); ++bx) {
             const size_t b = by * across_ + bx;
             const float* d = &drawn_colour_[3 * b];
+            Blocks& w = *blocks_;
             if (fresh_) {
-                Block& s = blocks_[b];
-                s = Block{};
-                s.rule.start(luminance_of(d));
-                std::copy(d, d + 3, s.mean);
+                w.start(b, d);
                 hold_[b] = held_[b] = settle_[b] = 0;
                 continue;
             }
-            Block& w = blocks_[b];
-            const float hold = w.hold();
+            const float hold = w.settle[b] / ease_frames;
             const std::array<bool, 2> t{(turns_[b] & 1) != 0, (turns_[b] & 2) != 0};
             const bool counted = (t[0] || t[1]) && turning_share_ >= counted_share;  // as the analyzer counts it
             // The group's own transitions, where the picture as drawn flickers over enough groups'
@@ -310,10 +371,10 @@ void FlashLimiter::decide_blocks(size_t first_row, size_t last_row) {
             // edge between held blocks and others lets a transition through.
             bool held = picture_held_ || ((g & 1) && groups_hold);
             if (counted && !held) {
-                const bool over = w.counts.over_budget(t);
+                const bool over = w.counts[b].over_budget(t);
                 if (!over || excess_share_ < excess_share) {  // one more may be
-                    if (over) w.excess = 0;
-                    w.counts.count(t);
+                    if (over) w.excess[b] = 0;
+                    w.counts[b].count(t);
                 } else {
                     held = true;
                 }
@@ -321,11 +382,10 @@ void FlashLimiter::decide_blocks(size_t first_row, size_t last_row) {
             // Once held it settles, easing back, for half a second, and longer while its group's drawn
             // light still flickers over its budget, and over enough of the picture to hold.
             const bool flickers = (g & 8) && (g & 6) && groups_hold;
-            w.settle = held || (w.settle > 0 && flickers) ? ease_frames : std::max(w.settle - 1, 0.0f);
-            float next[3];
-            w.next_mean(d, next);
-            std::copy(next, next + 3, w.mean);
-            settle_[b] = w.settle;
+            float& settle = w.settle[b];
+            settle = held || (settle > 0 && flickers) ? ease_frames : std::max(settle - 1, 0.0f);
+            for (int k = 0; k < 3; ++k) w.mean[k][b] = mix(w.mean[k][b], d[k], mean_weight);
+            settle_[b] = settle;
             hold_[b] = held ? 1 : hold;
             held_[b] = held ? 1 : 0;
         }

@@ -71,7 +71,7 @@ public:
     struct Rule;   // both of the rule's readings over one series of light
     struct Ages;   // frames since the last counted transitions
     struct Counts;  // each reading's ages
-    struct Block;  // a block's state
+    struct Blocks;  // every block's state
     struct Group;  // a group's state
     struct Colours;
     // Where each column and row of pixels samples the blocks' looks: two neighbouring blocks
@@ -108,7 +108,7 @@ private:
     std::vector<uint16_t> mean_[3], extreme_, from_, last_;
     std::vector<uint8_t> pixel_flags_;
     std::vector<int32_t> pixel_turns_;
-    std::vector<Block> blocks_;
+    std::unique_ptr<Blocks> blocks_;
     std::vector<float> settle_;  // each block's frames left to hold as last decided, which its neighbours follow
     // This frame, each block's: drawn colour (three), light as shown last, transitions by each
     // reading; flags (bit 0: would turn, bit 1: over or lately over its budget, bits 2 and 3: its

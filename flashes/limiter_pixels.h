@@ -209,19 +209,23 @@ struct PixelLanes {
             const float *top_held = px.held_rows + size_t(row.first) * px.width, *bottom_held = px.held_rows + size_t(row.second) * px.width;
             for (int x = 0; x < px.width; x += n) {
                 const size_t p = size_t(y) * px.width + x;
-                const M w = __builtin_convertvector(load<U16>(px.drawn + p), M);
+                const U16 drawn = load<U16>(px.drawn + p), before = load<U16>(px.shown + p);
+                const bool tile_holds = px.tiles[size_t(y / tile) * tiles_across + x / tile];
+                // Shown as drawn, as last frame: it and its rule stay as they are.
+                if (!tile_holds && !any(__builtin_convertvector(drawn != before, M))) continue;
+                const M w = __builtin_convertvector(drawn, M);
                 const M flags = __builtin_convertvector(load<U8>(px.flags + p), M);
                 SwingOf<V> swing{of(load<U16>(px.extreme + p)), direction_of(flags, swing_up, swing_down)};
                 RunOf<V> run{of(load<U16>(px.from + p)), of(load<U16>(px.last + p)), direction_of(flags, run_up, run_down),
                              __builtin_convertvector((flags & run_counted) != 0, V) * -1.0f};
                 M shown = w;
-                if (px.tiles[size_t(y / tile) * tiles_across + x / tile]) {
+                if (tile_holds) {
                     const V hold = mix(load<V>(top_hold + x), load<V>(bottom_hold + x), row.weight);
                     const V now_held = mix(load<V>(top_held + x), load<V>(bottom_held + x), row.weight);
                     const M holds = hold > 0;
                     if (any(holds)) shown = lanes::select(holds, held_words(px, p, w, flags, swing, run, hold, now_held), w);
                 }
-                const U16 shown_words = __builtin_convertvector(shown, U16), before = load<U16>(px.shown + p);
+                const U16 shown_words = __builtin_convertvector(shown, U16);
                 store(px.shown + p, shown_words);
                 // Their rule, followed to the light shown: a light shown again leaves it as it is.
                 if (!any(__builtin_convertvector(shown_words != before, M))) continue;
