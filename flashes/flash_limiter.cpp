@@ -315,8 +315,8 @@ void FlashLimiter::read_blocks(const uint16_t* drawn, size_t first_row, size_t l
 // followed now), to tell whether this frame's drawn light would go over its budget; and in its
 // light as drawn, at the analyzer's own thresholds, to tell whether the picture as drawn flickers
 // over its budget there by each reading, as the analyzer would find it.
-void FlashLimiter::read_groups() {
-    for (int gy = 0; gy < groups_down_; ++gy)
+void FlashLimiter::read_groups(size_t first_row, size_t last_row) {
+    for (size_t gy = first_row; gy < last_row; ++gy)
         for (int gx = 0; gx < groups_across_; ++gx) {
             const size_t g = size_t(gy) * groups_across_ + gx;
             float shown = 0, drawn = 0;
@@ -450,8 +450,12 @@ void FlashLimiter::show_rows(const uint16_t* drawn, int first_row, int last_row)
 
 const std::vector<uint16_t>& FlashLimiter::limit(const uint16_t* drawn) {
     const size_t parts = pool_->threads() == 1 ? 1 : 4 * pool_->threads();
-    pool_->run(parts, [&](size_t part) { read_blocks(drawn, down_ * part / parts, down_ * (part + 1) / parts); });
-    read_groups();
+    // Bands of whole rows of groups, each band's blocks read before its groups.
+    pool_->run(parts, [&](size_t part) {
+        const size_t first = groups_down_ * part / parts, last = groups_down_ * (part + 1) / parts;
+        read_blocks(drawn, first * group, last * group);
+        read_groups(first, last);
+    });
     size_t turning = 0, excess = 0, groups_over[2] = {};
     // By each reading: the blocks and groups whose light as shown last turned, and that would now.
     size_t shown_turning[2] = {}, groups_shown_turning[2] = {}, would_turn[2] = {}, groups_would_turn[2] = {};

@@ -85,7 +85,7 @@ public:
 
 private:
     void read_blocks(const uint16_t* drawn, size_t first_row, size_t last_row);
-    void read_groups();
+    void read_groups(size_t first_row, size_t last_row);
     void decide_blocks(size_t first_row, size_t last_row);
     void look_along(size_t by);
     void mark_tiles();
