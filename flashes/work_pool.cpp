@@ -2,6 +2,17 @@
 
 namespace lightshow::flashes {
 
+namespace {
+
+// Looks, giving way to other threads, until `ready` or the while is over.
+template <class Ready>
+void look_until(Ready ready, std::chrono::microseconds for_at_most) {
+    const auto until = std::chrono::steady_clock::now() + for_at_most;
+    while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+}
+
+}  // namespace
+
 WorkPool::WorkPool(size_t threads) {
     for (size_t i = 1; i < threads; ++i) helpers_.emplace_back([this] { help(); });
 }
@@ -31,6 +42,11 @@ void WorkPool::run(size_t parts, const std::function<void(size_t)>& work) {
         hold.lock();
         ++finished_;
     }
+    if (finished_ != parts_) {
+        hold.unlock();
+        look_until([&] { return finished_ == parts; }, look_for);
+        hold.lock();
+    }
     done_.wait(hold, [&] { return finished_ == parts_; });
     work_ = nullptr;
 }
@@ -39,6 +55,11 @@ void WorkPool::help() {
     std::unique_lock<std::mutex> hold(lock_);
     unsigned long seen = round_;
     for (;;) {
+        if (round_ == seen) {
+            hold.unlock();
+            look_until([&] { return round_ != seen; }, look_for);
+            hold.lock();
+        }
         wake_.wait(hold, [&] { return closing_ || round_ != seen; });
         if (closing_) return;
         seen = round_;
