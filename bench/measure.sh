@@ -23,6 +23,7 @@ declare -A measurements=(
   [present-gentle-without-gl]="The gentle show live under Xvfb without GLX: the picture against the music|$here/present_bench.sh --without-glx --gentle $build 0"
   [page-gentle]="The page played gently in headless Chromium|node $here/page_bench.mjs $build/page/lightshow.html chromium webgl2 gently"
   [page-gentle-2d]="The page played gently in headless Chromium without WebGL 2|node $here/page_bench.mjs $build/page/lightshow.html chromium 2d gently"
+  [page-firefox-gentle]="The page played gently in Firefox (on Xvfb)|$here/on_xvfb.sh node $here/page_bench.mjs $build/page/lightshow.html firefox webgl2 gently"
   [page]="The page in headless Chromium|node $here/page_bench.mjs $build/page/lightshow.html"
   [page-2d]="The page in headless Chromium without WebGL 2: the picture through a 2D canvas|node $here/page_bench.mjs $build/page/lightshow.html chromium 2d"
   [page-firefox]="The page in Firefox (on Xvfb)|$here/on_xvfb.sh node $here/page_bench.mjs $build/page/lightshow.html firefox"
@@ -32,7 +33,7 @@ declare -A measurements=(
   [soundtrack]="The soundtrack's levels and hits|$build/tools/soundtrack_stats $build/assets/rera.ogg"
   [keys]="The keys: a seek, and a pause's CPU|$here/keys_bench.sh $build"
 )
-every=(flashes limiter gentle flash-filters gentle-stills startup show-render draw cpu-render decode present present-without-gl present-gentle present-gentle-without-gl page page-2d page-firefox page-firefox-2d page-gentle page-gentle-2d publish capture soundtrack keys)
+every=(flashes limiter gentle flash-filters gentle-stills startup show-render draw cpu-render decode present present-without-gl present-gentle present-gentle-without-gl page page-2d page-firefox page-firefox-2d page-gentle page-gentle-2d page-firefox-gentle publish capture soundtrack keys)
 names=("$@")
 [[ ${#names[@]} -gt 0 ]] || names=("${every[@]}")
 for name in "${names[@]}"; do
