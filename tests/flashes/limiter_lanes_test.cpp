@@ -1,11 +1,16 @@
 // The flash limiter's passes over the pixels at every width the CPU runs show the same pictures,
-// word for word, holds and all: the gentle show is the same on every machine.
+// word for word, holds and all: the gentle show is the same on every machine. And the colour a
+// held pixel shows is rounded to the code nearest in sRGB, at the halfway lights exactly.
 #include "flashes/flash_limiter.h"
+#include "flashes/limiter_pixels.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <memory>
 #include <vector>
 
 using namespace lightshow::flashes;
@@ -65,4 +70,38 @@ TEST(LimiterLanes, EveryWidthShowsTheSamePictures) {
     std::printf("lane widths compared:");
     for (const int lanes : widths) std::printf(" %d", lanes);
     std::printf("\n");
+}
+
+TEST(LimiterLanes, ALightRoundsToTheCodeNearestInSrgb) {
+    const WordChannels channels = replicated();
+    const auto colours = std::make_unique<FlashLimiter::Colours>(channels);
+    using Lanes = PixelLanes<lanes::Float4>;
+    struct Channel {
+        const char* name;
+        const uint8_t* eight_bit;
+        int codes, shift;
+    };
+    const Channel each[] = {{"red", channels.red, 32, 11}, {"green", channels.green, 64, 5}, {"blue", channels.blue, 32, 0}};
+    for (int k = 0; k < 3; ++k) {
+        const Channel& ch = each[k];
+        struct Case {
+            float light;
+            int code;
+        };
+        std::vector<Case> cases{{-1.0f, 0}, {0.0f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}, {2.0f, ch.codes - 1}};
+        for (int q = 0; q < ch.codes; ++q) cases.push_back({linear(ch.eight_bit[q]), q});
+        for (int q = 0; q + 1 < ch.codes; ++q) {  // a halfway light goes up; the float below it, down
+            const float halfway = float(linear_of((ch.eight_bit[q] + ch.eight_bit[q + 1]) / 2.0 / 255.0));
+            cases.push_back({halfway, q + 1});
+            cases.push_back({std::nextafter(halfway, 0.0f), q});
+        }
+        for (const Case& c : cases) {
+            lanes::Float4 rgb[3] = {};
+            rgb[k] = lanes::splat<lanes::Float4>(c.light);
+            const auto words = Lanes::word_of(*colours, rgb);
+            for (int lane = 0; lane < 4; ++lane)
+                ASSERT_EQ(words[lane], c.code << ch.shift) << ch.name << " light " << c.light << " in lane " << lane << ": code "
+                                                           << (words[lane] >> ch.shift) << ", nearest is " << c.code;
+        }
+    }
 }
